@@ -1,0 +1,37 @@
+#pragma once
+
+#include "foundation/ScriptedUserInterface.h"
+#include "foundation/Settings.h"
+#include "import/ImportRun.h"
+#include "storage/Setup.h"
+#include "support/TempDir.h"
+
+#include <QtGlobal>
+
+#include <filesystem>
+#include <vector>
+
+namespace kalmora::test {
+
+// Sets up an installation in `dir` (settings file "Kalmora11_0.ini"), copies the fixture files into
+// its import directory and imports them in order; `config` holds the loaded settings afterwards.
+inline void SetUpImportedInstallation(const TempDir& dir, SettingsFile& iniFile, Settings& config,
+                                      const std::vector<std::filesystem::path>& fixtures)
+{
+    namespace fs = std::filesystem;
+    SetupInstallation(dir.Path(), dir / "Kalmora11_0.ini", fs::path(KALMORA_SOURCE_DIR) / "data" / "reference", 2024);
+    iniFile.SettingsFileName = (dir / "Kalmora11_0.ini").string();
+    std::vector<fs::path> files;
+    for (const auto& fixture : fixtures) {
+        files.push_back(dir / "import" / fixture.filename());
+        fs::copy_file(fixture, files.back());
+    }
+    ScriptedUserInterface importUi;
+    LoadSettings(iniFile, importUi, config);
+    ImportRun run;
+    if (!RunImport(run, files, "protocol.dat", false, ImportEnvironment{config, importUi})) {
+        qFatal("the fixture was not imported");
+    }
+}
+
+}  // namespace kalmora::test
