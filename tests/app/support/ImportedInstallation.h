@@ -3,12 +3,15 @@
 #include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "import/ImportRun.h"
+#include "storage/Database.h"
+#include "storage/Schema.h"
 #include "storage/Setup.h"
 #include "support/TempDir.h"
 
 #include <QtGlobal>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kalmora::test {
@@ -32,6 +35,19 @@ inline void SetUpImportedInstallation(const TempDir& dir, SettingsFile& iniFile,
     if (!RunImport(run, files, "protocol.dat", false, ImportEnvironment{config, importUi})) {
         qFatal("the fixture was not imported");
     }
+}
+
+// Adds to the imported installation of the append case a second department "12510101", a copy of
+// "12100101" that keeps only its first stay.
+inline void AddFirstStayCopy(const std::filesystem::path& system)
+{
+    std::filesystem::copy_file(system / "12100101X002", system / "12510101X002");
+    Database(system / "12510101X002")
+        .Execute("DELETE FROM \"Gesamt - Patientenadministration\" WHERE rowid > "
+                 "(SELECT min(rowid) FROM \"Gesamt - Patientenadministration\")");
+    Database(system / std::string(kAdminDatabaseFile))
+        .Execute("INSERT INTO \"Dateiverwaltung\" (\"KANR\", \"ABTEILUNG\", \"MDB_DATEI\", \"Status\") "
+                 "SELECT \"KANR\", '12510101', '12510101X002', \"Status\" FROM \"Dateiverwaltung\"");
 }
 
 }  // namespace kalmora::test
