@@ -11,16 +11,6 @@
 
 namespace kalmora {
 
-QString ToQt(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string FromQt(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
 std::vector<std::string> MountedVolumeRoots()
 {
     std::vector<std::string> roots;
