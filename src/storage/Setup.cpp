@@ -1,13 +1,17 @@
 #include "storage/Setup.h"
 
+#include "foundation/FailureText.h"
 #include "foundation/Platform.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Settings.h"
 #include "foundation/Utf8Path.h"
 #include "storage/Database.h"
+#include "storage/FileSafety.h"
 #include "storage/ReferenceData.h"
 #include "storage/Schema.h"
 
 #include <string>
+#include <system_error>
 
 namespace kalmora {
 
@@ -39,6 +43,20 @@ void ListWhatIsOpenToOthers(const std::filesystem::path& root, std::vector<std::
     }
 }
 
+// The hidden temporaries a killed writer of the settings file left beside it.
+void RemoveTemporariesOf(const std::filesystem::path& file) noexcept
+{
+    std::error_code error;
+    const std::string name = Utf8Of(file.filename());
+    for (std::filesystem::directory_iterator entries(file.parent_path(), error), end; !error && entries != end;
+         entries.increment(error)) {
+        std::error_code ignored;
+        if (entries->is_regular_file(ignored) && IsHiddenTemporaryOf(Utf8Of(entries->path().filename()), name)) {
+            std::filesystem::remove(entries->path(), ignored);
+        }
+    }
+}
+
 }  // namespace
 
 SetupReport SetupInstallation(const std::filesystem::path& directory, const std::filesystem::path& settingsFile,
@@ -49,6 +67,16 @@ SetupReport SetupInstallation(const std::filesystem::path& directory, const std:
     auto note = [&report](const std::filesystem::path& path, bool created) {
         (created ? report.Created : report.Kept).push_back(path);
     };
+    // What set-up makes gets the rights of a shared installation, also where it was made before (by
+    // a set-up that was killed, or under another umask); where that is not this user's to change, it
+    // is told.
+    auto share = [&report](const std::filesystem::path& path) {
+        try {
+            platform::ShareWithGroup(path);
+        } catch (const std::filesystem::filesystem_error& error) {
+            report.RightsNotSet.push_back({path, GermanErrorText(error.code())});
+        }
+    };
 
     // The settings file could not hold these paths in full: refused before anything is made.
     const Settings settings = InitialSettings(root, year);
@@ -57,21 +85,25 @@ SetupReport SetupInstallation(const std::filesystem::path& directory, const std:
     }
 
     if (!std::filesystem::exists(root)) {
-        std::filesystem::create_directories(root);
-        platform::RestrictToOwnerAndGroup(root);
+        std::filesystem::create_directories(root.parent_path());
+        platform::CreateSharedFolder(root);
     }
+    share(root);
     for (const char* folder : {"system", "import", "export"}) {
-        const bool created = std::filesystem::create_directory(root / folder);
-        if (created) platform::RestrictToOwnerAndGroup(root / folder);
-        note(root / folder, created);
+        note(root / folder, platform::CreateSharedFolder(root / folder));
+        share(root / folder);
     }
+    // Set-up writes the system folder like an import: what a killed set-up left there is cleared.
+    const ExclusiveLock lock(root / "system" / std::string(kLockFileName));
 
+    RemoveTemporariesOf(settingsFile);
     if (std::filesystem::exists(settingsFile)) {
         note(settingsFile, false);
     } else {
         WriteSettingsFile(settingsFile, settings);
         note(settingsFile, true);
     }
+    share(settingsFile);
 
     const auto admin = root / "system" / kAdminDatabaseFile;
     if (std::filesystem::exists(admin)) {
@@ -84,6 +116,7 @@ SetupReport SetupInstallation(const std::filesystem::path& directory, const std:
         });
         note(admin, true);
     }
+    share(admin);
 
     const auto templateFile = root / "system" / kTemplateDatabaseFile;
     if (std::filesystem::exists(templateFile)) {
@@ -92,6 +125,8 @@ SetupReport SetupInstallation(const std::filesystem::path& directory, const std:
         CreateDepartmentTemplate(templateFile);
         note(templateFile, true);
     }
+    share(templateFile);
+    share(root / "system" / std::string(kLockFileName));
 
     ListWhatIsOpenToOthers(root, report.OpenToOthers);
     return report;
