@@ -8,6 +8,7 @@
 #include "scoring/ClassificationList.h"
 #include "scoring/ClassificationTable.h"
 #include "storage/Database.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 
 #include <charconv>
@@ -107,13 +108,12 @@ int main(int argc, char** argv)
         settings.MehrfachTISS = "J";
         settings.ErsatzTISS = "N";
         kalmora::DepartmentEntry entry;
-        entry.Kanr = "K001";
-        entry.Abteilung = "12510101";
-        entry.DatabaseFile = "12510101X001";
+        entry.Unit = {"K001", "12510101", "12510101X001"};
         kalmora::ScriptedUserInterface ui;
         for (const char* verdict : {"ohne gemerkten Befund (volle Prüfung)", "mit gemerktem Befund"}) {
             const auto start = Clock::now();
-            const auto rows = kalmora::ClassifyDepartments({entry}, settings, ui);
+            const auto rows = kalmora::ClassifyDepartments({entry}, kalmora::Installation(settings),
+                                                           kalmora::ClassificationSettingsOf(settings), ui);
             if (rows.size() != 1) throw std::runtime_error("Einstufung ohne Ergebnis");
             std::cout << "Prüfung und Einstufung " << verdict << ": " << SecondsSince(start) << " s\n";
         }

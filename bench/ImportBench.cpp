@@ -91,12 +91,14 @@ int Run(std::uint64_t stays)
 
     ImportRun run;
     const auto importing = Clock::now();
-    const bool completed = RunImport(run, {generated.Path}, "protocol.dat", false, ImportEnvironment{settings, ui});
+    const bool completed = RunImport(run, {generated.Path}, "protocol.dat", false,
+                                     ImportEnvironment{kalmora::Installation(settings), StrictChecks(settings), ui});
     const auto finished = Clock::now();
     const double importSeconds = std::chrono::duration<double>(finished - importing).count();
     if (!completed) {
         std::cerr << "import failed:";
-        for (const auto& message : ui.Messages()) std::cerr << ' ' << message.Text;
+        for (const auto& message : ui.Messages())
+            std::cerr << ' ' << message.Text;
         std::cerr << '\n';
         return 1;
     }

@@ -74,9 +74,9 @@ std::map<std::string, std::string> Departments(Database& admin)
 }
 
 // One installation for the whole session, set back to its stored state before every input.
-class Installation {
+class FuzzInstallation {
 public:
-    Installation()
+    FuzzInstallation()
     {
         SetupInstallation(m_root, m_root / "k.ini", fs::path(KALMORA_SOURCE_DIR) / "data" / "reference", 2024);
         SettingsFile file;
@@ -85,7 +85,8 @@ public:
         LoadSettings(file, ui, m_settings);
 
         ImportRun run;
-        Check(RunImport(run, {kStoredFile}, "protocol.dat", false, ImportEnvironment{m_settings, ui}) &&
+        Check(RunImport(run, {kStoredFile}, "protocol.dat", false,
+                        ImportEnvironment{kalmora::Installation(m_settings), StrictChecks(m_settings), ui}) &&
                   run.FileResult == " 2     2    ",
               "stored department: " + run.FileResult);
         for (const auto& entry : fs::directory_iterator(System())) {
@@ -131,7 +132,7 @@ std::string FileName(std::string_view raw)
     return name;
 }
 
-void CheckRun(const Installation& installation, const std::string& name, bool completed, const ImportRun& run,
+void CheckRun(const FuzzInstallation& installation, const std::string& name, bool completed, const ImportRun& run,
               const ScriptedUserInterface& ui)
 {
     const fs::path system = installation.System();
@@ -215,7 +216,7 @@ void CheckRun(const Installation& installation, const std::string& name, bool co
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Installation installation;
+    static FuzzInstallation installation;
     installation.Reset();
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -227,7 +228,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ScriptedUserInterface ui;
     ImportRun run;
-    const bool completed = RunImport(run, {file}, "protocol.dat", false, ImportEnvironment{installation.Config(), ui});
+    const bool completed = RunImport(
+        run, {file}, "protocol.dat", false,
+        ImportEnvironment{kalmora::Installation(installation.Config()), StrictChecks(installation.Config()), ui});
     CheckRun(installation, name, completed, run, ui);
     return 0;
 }

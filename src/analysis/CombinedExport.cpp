@@ -14,6 +14,7 @@
 #include "storage/Database.h"
 #include "storage/DepartmentTemplate.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Integrity.h"
 #include "storage/Schema.h"
 #include "storage/SystemFiles.h"
@@ -39,9 +40,9 @@ bool IsValidExportFileName(std::string_view fileName)
 
 // With the export directory set to the system data directory, a name such as "iadmin.mdb" would
 // replace the program's own data by the export.
-void RefuseSystemFile(const Settings& settings, const fs::path& directory, const std::string& name)
+void RefuseSystemFile(const Installation& installation, const fs::path& directory, const std::string& name)
 {
-    if (IsSystemDataFile(settings, directory, name)) {
+    if (IsSystemDataFile(installation, directory, name)) {
         throw ExportError("Die Gesamtdatenbank " + name +
                           " würde eine Datenbank des Systemverzeichnisses ersetzen. Bitte einen anderen Namen "
                           "oder ein anderes Exportverzeichnis wählen.");
@@ -49,11 +50,12 @@ void RefuseSystemFile(const Settings& settings, const fs::path& directory, const
 }
 
 // Clears away a half-built file; a failure here must not hide the one that is being reported.
-void ExportDepartment(const Settings& settings, Database& admin, const std::string& line, const fs::path& building)
+void ExportDepartment(const Installation& installation, Database& admin, const DepartmentLine& line,
+                      const fs::path& building)
 {
-    const std::string fileName(DatabaseFileOf(line));
-    const std::string department(TrimBlanks(MidCharacters(line, 30, 52)));
-    const fs::path file = DataFilePath(settings.SystemDataPath, fileName);
+    const std::string& fileName = line.Unit.DatabaseFile;
+    const std::string department(TrimBlanks(DepartmentNameTextOf(line)));
+    const fs::path file = installation.DatabaseOf(line.Unit);
     if (fileName.empty() || !fs::is_regular_file(file)) {
         throw ExportError("Die Datenbank " + (fileName.empty() ? std::string("(ohne Namen)") : fileName) +
                           " der Abteilung " + department + " wurde nicht gefunden.");
@@ -75,9 +77,9 @@ void ExportDepartment(const Settings& settings, Database& admin, const std::stri
 
 }  // namespace
 
-std::string ExportLineText(std::string_view reportLine)
+std::string ExportLineText(const DepartmentLine& department)
 {
-    return std::string(LeftCharacters(reportLine, kExportLineWidth));
+    return std::string(LeftCharacters(department.Text, kExportLineWidth));
 }
 
 bool CheckExportFileName(std::string_view fileName, UserInterface& ui)
@@ -87,29 +89,29 @@ bool CheckExportFileName(std::string_view fileName, UserInterface& ui)
     return false;
 }
 
-fs::path ExportDepartments(const Settings& settings, const std::vector<std::string>& lines, std::string_view fileName,
-                           UserInterface& ui)
+fs::path ExportDepartments(const Installation& installation, const std::vector<DepartmentLine>& departments,
+                           std::string_view fileName, UserInterface& ui)
 {
     if (!IsValidExportFileName(fileName)) throw ExportError("Ungültiger Dateiname: " + std::string(fileName));
-    RequireFullPath("SystemDataPath", settings.SystemDataPath);
+    installation.RequireSystemDirectory();
     const ReadyAtEnd ready(ui);
     const BusyPointer busy(ui);
 
     // An empty value (a setting that could not be read) would send the patient data to the root.
-    if (TrimBlanks(settings.ExportDataPath).empty()) {
-        throw ExportError(*RelativePathText("ExportDataPath", settings.ExportDataPath));
+    if (TrimBlanks(installation.ExportDataPath()).empty()) {
+        throw ExportError(*RelativePathText("ExportDataPath", installation.ExportDataPath()));
     }
     // A relative text (such as "unknown" from a missing setting) would land wherever the program runs.
-    const auto exportDirectory = HeldDirectoryPath(settings.ExportDataPath);
+    const auto exportDirectory = HeldDirectoryPath(installation.ExportDataPath());
     std::error_code missing;
     if (!exportDirectory || !fs::is_directory(*exportDirectory, missing)) {
-        throw ExportError("Das Exportverzeichnis " + settings.ExportDataPath +
+        throw ExportError("Das Exportverzeichnis " + installation.ExportDataPath() +
                           " existiert nicht. Bitte in den Optionen ein Exportverzeichnis wählen.");
     }
     const fs::path directory = *exportDirectory;
-    const fs::path target = DataFilePath(settings.ExportDataPath, TrimBlanks(fileName));
+    const fs::path target = installation.ExportFile(fileName);
     try {
-        RefuseSystemFile(settings, directory, target.filename().string());
+        RefuseSystemFile(installation, directory, target.filename().string());
     } catch (const StorageError& error) {
         throw ExportError("Die Verwaltungsdatenbank kann nicht gelesen werden: " + std::string(error.what()));
     }
@@ -120,9 +122,9 @@ fs::path ExportDepartments(const Settings& settings, const std::vector<std::stri
 
     std::optional<ExclusiveLock> lock;
     try {
-        lock.emplace(SystemDataLockFile(settings));
+        lock.emplace(installation.LockFile());
     } catch (const fs::filesystem_error& error) {
-        throw ExportError("Das Systemverzeichnis " + settings.SystemDataPath +
+        throw ExportError("Das Systemverzeichnis " + installation.SystemDataPath() +
                           " ist nicht erreichbar: " + GermanErrorText(error.code()));
     }
     // What exports killed while they built a database left here, under any name.
@@ -130,17 +132,17 @@ fs::path ExportDepartments(const Settings& settings, const std::vector<std::stri
 
     std::error_code syncFailure;
     try {
-        Database admin(DataFilePath(settings.SystemDataPath, kAdminDatabaseFile));
-        const fs::path templateFile = SoundTemplate(admin, DataFilePath(settings.SystemDataPath, ""));
+        Database admin = installation.OpenAdminForWriting();
+        const fs::path templateFile = SoundTemplate(admin, installation.SystemDirectory());
         // Built under the system data lock: a fixed name beside the target, cleared by the next export.
         SafeFile building(target, SafeFile::Sibling::Fixed);
         platform::CopyFileReplacing(templateFile, building.Path());
-        for (const std::string& line : lines) {
+        for (const DepartmentLine& line : departments) {
             ui.SetStatusText(1, " Erstelle Gesamtdatenbank...");
             ui.SetStatusText(2, std::string(HospitalTextOf(line)) + " ");
-            ui.SetStatusText(3, std::string(MidCharacters(line, 30, 44)) + " ");
+            ui.SetStatusText(3, std::string(DepartmentTitleOf(line)) + " ");
             ui.ProcessPendingEvents();
-            ExportDepartment(settings, admin, line, building.Path());
+            ExportDepartment(installation, admin, line, building.Path());
         }
         // A journal of an earlier file of the name would be played back into the new one.
         RemoveDatabaseSideFiles(target);
@@ -156,7 +158,7 @@ fs::path ExportDepartments(const Settings& settings, const std::vector<std::stri
         const std::string reason =
             "Die Gesamtdatenbank " + target.string() +
             " ist gespeichert; das Verzeichnis konnte danach nicht gesichert werden: " + GermanErrorText(syncFailure);
-        WriteDiagnostic(DataFilePath(settings.SystemDataPath, ""), "Export", reason);
+        WriteDiagnostic(installation.SystemDirectory(), "Export", reason);
         ui.ShowMessage(" " + reason, kNoticeTitle, MessageIcon::Exclamation, MessageButtons::Ok);
     }
     return target;

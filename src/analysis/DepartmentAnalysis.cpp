@@ -2,11 +2,11 @@
 
 #include "foundation/FixedText.h"
 #include "foundation/Messages.h"
-#include "foundation/Settings.h"
 #include "foundation/UserInterface.h"
 #include "reports/DepartmentLines.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 
 #include <algorithm>
@@ -29,10 +29,10 @@ bool HasLeftoverQuery(Database& department)
 }
 
 // Only ever a view: a table of that name would be someone's data.
-void DropLeftoverQuery(const Settings& settings, const std::filesystem::path& file)
+void DropLeftoverQuery(const Installation& installation, const std::filesystem::path& file)
 {
     try {
-        const ExclusiveLock lock(SystemDataLockFile(settings));
+        const ExclusiveLock lock = installation.TakeLock();
         Database department(file);
         department.Execute("DROP VIEW IF EXISTS " + QuoteIdentifier(kAnalysisQueryName));
     } catch (const LockedError&) {
@@ -90,39 +90,37 @@ std::vector<MonthCount> CountStaysPerMonth(Database& department)
     return counts;
 }
 
-std::vector<DepartmentAnalysis> AnalyseDepartments(const Settings& settings, const std::vector<std::string>& lines,
-                                                   UserInterface& ui)
+std::vector<DepartmentAnalysis> AnalyseDepartments(const Installation& installation,
+                                                   const std::vector<DepartmentLine>& lines, UserInterface& ui)
 {
     const ReadyAtEnd ready(ui);
     std::vector<DepartmentAnalysis> analyses;
-    if (auto refusal = RelativePathText("SystemDataPath", settings.SystemDataPath)) {
+    if (auto refusal = installation.SystemDirectoryRefusal()) {
         ShowGeneralError(ui, " " + *refusal);
         return analyses;
     }
     {
         const BusyPointer busy(ui);
-        for (const std::string& line : lines) {
+        for (const DepartmentLine& line : lines) {
             ui.SetStatusText(1, " Analyse...");
             ui.SetStatusText(2, std::string(HospitalTextOf(line)) + " ");
             ui.SetStatusText(3, std::string(DepartmentTextOf(line)) + " ");
             ui.ProcessPendingEvents();
-            const std::string fileName(DatabaseFileOf(line));
+            const std::string& fileName = line.Unit.DatabaseFile;
             try {
-                if (fileName.empty()) throw StorageError("Keine Datenbankdatei eingetragen.");
-                const auto file = DataFilePath(settings.SystemDataPath, fileName);
                 DepartmentAnalysis analysis{line, {}};
                 bool leftover = false;
                 {
-                    Database department = OpenForReading(settings, file);
+                    Database department = installation.OpenForReading(line.Unit);
                     analysis.Months = CountStaysPerMonth(department);
                     leftover = HasLeftoverQuery(department);
                 }
-                if (leftover) DropLeftoverQuery(settings, file);
+                if (leftover) DropLeftoverQuery(installation, installation.DatabaseOf(line.Unit));
                 analyses.push_back(std::move(analysis));
             } catch (const std::runtime_error& error) {
                 // A damaged file, or one a crashed writer left while another run holds the data. The
                 // code and the whole name, which the status bar's text cuts short.
-                const std::string department(TrimBlanks(MidCharacters(line, 30, 52)));
+                const std::string department(TrimBlanks(DepartmentNameTextOf(line)));
                 ShowGeneralError(ui, " Analyse der Abteilung " + department + " (" + fileName +
                                          ") nicht möglich: " + error.what());
             }
@@ -135,13 +133,14 @@ std::vector<AnalysisCells> AnalysisRows(const std::vector<DepartmentAnalysis>& a
 {
     std::vector<AnalysisCells> rows;
     for (const auto& analysis : analyses) {
-        const std::string hospital(MidCharacters(analysis.Line, 1, 27));
+        const std::string hospital(MidCharacters(analysis.Line.Text, 1, 27));
         if (analysis.Months.empty()) {
-            // The department's whole name here, as the list has always shown it in this row.
-            rows.push_back({hospital, std::string(MidCharacters(analysis.Line, 30, 52)), " ", " ", "0"});
+            // The single row of a department without stays names it in full: nothing else in the grid
+            // tells which department the "0" belongs to.
+            rows.push_back({hospital, std::string(DepartmentNameTextOf(analysis.Line)), " ", " ", "0"});
             continue;
         }
-        const std::string department(MidCharacters(analysis.Line, 30, 49));
+        const std::string department(MidCharacters(analysis.Line.Text, 30, 49));
         for (const auto& month : analysis.Months) {
             const bool known = !month.YearMonth.empty();
             rows.push_back({hospital, department, known ? std::string(MidCharacters(month.YearMonth, 1, 4)) : " ",
@@ -194,8 +193,8 @@ AnalysisChart AnalysisChartOf(const std::vector<DepartmentAnalysis>& analyses)
     }
     for (const auto& analysis : analyses) {
         AnalysisChart::Series series;
-        series.Name = std::string(TrimBlanks(MidCharacters(analysis.Line, 1, 4))) + " " +
-                      std::string(TrimBlanks(MidCharacters(analysis.Line, 30, 49)));
+        series.Name = std::string(TrimBlanks(LeftCharacters(analysis.Line.Unit.HospitalNumber, 4))) + " " +
+                      std::string(TrimBlanks(MidCharacters(analysis.Line.Text, 30, 49)));
         series.IntStays.assign(chart.Months.size(), 0);
         for (const auto& month : analysis.Months) {
             if (const auto found = position.find(month.YearMonth); found != position.end()) {

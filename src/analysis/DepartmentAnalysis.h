@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/DepartmentLines.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,7 +13,7 @@ namespace kalmora {
 
 class Database;
 class UserInterface;
-struct Settings;
+class Installation;
 
 // The name under which the monthly count was once stored in a department database as a query. The
 // count no longer needs one; a view of this name left behind is removed.
@@ -32,7 +34,7 @@ std::vector<MonthCount> CountStaysPerMonth(Database& department);
 
 // The analysis of one selected department.
 struct DepartmentAnalysis {
-    std::string Line;  // the department line of the report list
+    DepartmentLine Line;  // the department as the report list shows it
     std::vector<MonthCount> Months;
 };
 
@@ -41,8 +43,8 @@ struct DepartmentAnalysis {
 // reason and gets no analysis; the others are still analysed. A leftover view of the old query's
 // name is dropped under the system data lock; while an import holds that lock it stays for the next
 // time, which does it no harm.
-std::vector<DepartmentAnalysis> AnalyseDepartments(const Settings& settings, const std::vector<std::string>& lines,
-                                                   UserInterface& ui);
+std::vector<DepartmentAnalysis> AnalyseDepartments(const Installation& installation,
+                                                   const std::vector<DepartmentLine>& lines, UserInterface& ui);
 
 inline constexpr std::size_t kAnalysisColumnCount = 5;
 inline constexpr std::array<std::string_view, kAnalysisColumnCount> kAnalysisTitles{"KA", "Abteilung", "Jahr", "Monat",

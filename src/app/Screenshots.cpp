@@ -200,7 +200,7 @@ int main(int argc, char* argv[])
         options.close();
 
         // The windows on the data show the demo the settings file names (make run sets it up).
-        if (kalmora::ReadDepartmentLines(settings).empty()) {
+        if (kalmora::ReadDepartmentLines(kalmora::Installation(settings)).empty()) {
             std::cerr << "kalmora-screenshots: die Demo unter " << settings.SystemDataPath
                       << " hat keine Abteilungen; make screenshots legt sie an.\n";
             return 2;
@@ -268,10 +268,7 @@ int main(int argc, char* argv[])
         classification.close();
 
         // The analysis of every department, with its chart, and the export of all of them.
-        std::vector<std::string> lines;
-        for (const auto& department : kalmora::ReadDepartmentLines(settings))
-            lines.push_back(department.Text);
-        kalmora::frmAbta analysis(demoContext, lines, &mainWindow);
+        kalmora::frmAbta analysis(demoContext, kalmora::ReadDepartmentLines(demoContext.Files()), &mainWindow);
         // Every column in the picture; the offscreen screen is narrower than a workstation's.
         analysis.resize(920, 680);
         saved &= Save(analysis, folder, "frmAbta");
@@ -287,8 +284,8 @@ int main(int argc, char* argv[])
         const std::size_t classifyMessages = demoUi.Messages().size();
         kalmora::frmAbt departments(demoContext, &mainWindow);
         saved &= Save(departments, folder, "frmAbt");
-        const std::string departmentLine = departments.CurrentLine();
-        kalmora::frmPat stays(demoContext, departmentLine, &departments);
+        const kalmora::DepartmentLine department = departments.CurrentDepartment().value();
+        kalmora::frmPat stays(demoContext, department, &departments);
         auto* stayList = stays.findChild<kalmora::FixedColumnList*>("lst_patient");
         const int chosen = StayWorthAReport(*stayList);
         stayList->setCurrentRow(chosen);
@@ -297,8 +294,8 @@ int main(int argc, char* argv[])
         kalmora::frmPats search(demoContext, *stayList, "Patientenebene", &stays);
         saved &= Save(search, folder, "frmPats");
         search.close();
-        demoContext.Reports.Stay = kalmora::SelectedStayOf(stayList->Line(chosen), departmentLine);
-        kalmora::frmInt report(demoContext, departmentLine, &stays);
+        demoContext.Reports.Stay = kalmora::SelectedStayOf(stayList->Line(chosen), department);
+        kalmora::frmInt report(demoContext, department, &stays);
         auto* pages = report.findChild<QTabWidget*>("tab_int");
         for (int page = 0; page < pages->count(); ++page) {
             pages->setCurrentIndex(page);

@@ -1,20 +1,22 @@
 #include "app/frmAbt.h"
 
-#include "toolkit/ButtonArray.h"
-#include "toolkit/FixedColumnList.h"
-#include "toolkit/HandbookKey.h"
-#include "toolkit/NamedLabel.h"
+#include "app/DepartmentItem.h"
 #include "app/frmAbta.h"
 #include "app/frmPat.h"
 #include "app/frmPats.h"
 #include "foundation/FailureText.h"
 #include "foundation/Messages.h"
 #include "reports/DepartmentLines.h"
+#include "toolkit/ButtonArray.h"
+#include "toolkit/FixedColumnList.h"
+#include "toolkit/HandbookKey.h"
+#include "toolkit/NamedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <utility>
@@ -71,27 +73,36 @@ frmAbt::frmAbt(AppContext& context, QWidget* parent) : QDialog(parent), m_contex
 void frmAbt::LoadList()
 {
     m_context.Reports.SearchKey = {};
-    std::vector<std::string> lines;
+    std::vector<DepartmentLine> departments;
     try {
-        for (const DepartmentLine& department : ReadDepartmentLines(m_context.Config))
-            lines.push_back(department.Text);
+        departments = ReadDepartmentLines(m_context.Files());
     } catch (const std::exception& failure) {
         ShowFailure(m_context.Ui, failure, "");
     }
-    ShowLines(lines);
+    ShowDepartments(departments);
 }
 
-void frmAbt::ShowLines(const std::vector<std::string>& lines)
+void frmAbt::ShowDepartments(const std::vector<DepartmentLine>& departments)
 {
     m_list->clear();
-    for (const std::string& line : lines)
-        m_list->AddLine(line);
+    for (const DepartmentLine& department : departments)
+        m_list->AddLine(department.Text, QVariant::fromValue(department));
     if (m_list->LineCount() > 0) m_list->setCurrentRow(0);
 }
 
-std::string frmAbt::CurrentLine() const
+std::vector<DepartmentLine> frmAbt::ShownDepartments() const
 {
-    return m_list->Line(m_list->currentRow());
+    std::vector<DepartmentLine> departments;
+    for (int row = 0; row < m_list->LineCount(); ++row)
+        departments.push_back(DepartmentLineOf(m_list->Value(row)));
+    return departments;
+}
+
+std::optional<DepartmentLine> frmAbt::CurrentDepartment() const
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= m_list->LineCount()) return std::nullopt;
+    return DepartmentLineOf(m_list->Value(row));
 }
 
 std::vector<int> frmAbt::SelectedLines() const
@@ -111,7 +122,7 @@ void frmAbt::OnButton(int index)
         return;
     }
     try {
-        if (!CheckDataImported(m_context.Config, m_context.Ui)) return;
+        if (!CheckDataImported(m_context.Files(), m_context.Ui)) return;
         switch (index) {
         case kWeiter:
             OpenStays();
@@ -143,39 +154,41 @@ void frmAbt::OpenStays()
     }
     // Without a selection the current line is the department; a list read before the first import
     // has none.
-    const std::string line = CurrentLine();
-    if (line.empty()) return;
-    frmPat stays(m_context, line, this);
+    const auto department = CurrentDepartment();
+    if (!department) return;
+    frmPat stays(m_context, *department, this);
     m_context.Windows.ShowModal(stays);
 }
 
 void frmAbt::OpenAnalysis()
 {
     // Whatever is selected, also nothing: the analysis then shows its titles alone.
-    std::vector<std::string> lines;
+    std::vector<DepartmentLine> departments;
     for (int row : m_list->SelectedLines())
-        lines.push_back(m_list->Line(row));
-    frmAbta analysis(m_context, std::move(lines), this);
+        departments.push_back(DepartmentLineOf(m_list->Value(row)));
+    frmAbta analysis(m_context, std::move(departments), this);
     m_context.Windows.ShowModal(analysis);
 }
 
 void frmAbt::DeleteSelected()
 {
-    std::vector<std::string> lines;
-    std::vector<bool> selected;
-    for (int row = 0; row < m_list->LineCount(); ++row) {
-        lines.push_back(m_list->Line(row));
-        selected.push_back(m_list->IsLineSelected(row));
-    }
-    const std::vector<std::string> before = lines;
+    std::vector<DepartmentLine> chosen;
+    for (int row : m_list->SelectedLines())
+        chosen.push_back(DepartmentLineOf(m_list->Value(row)));
+    std::vector<Department> gone;
     try {
-        DeleteDepartments(m_context.Config, lines, selected, m_context.Ui);
+        DeleteDepartments(m_context.Files(), chosen, gone, m_context.Ui);
     } catch (const std::exception& failure) {
         // What was deleted before the failure is gone from the list all the same.
         ShowFailure(m_context.Ui, failure, "");
     }
     // Nothing deleted (question answered No, the data locked): the selection stays as the user left it.
-    if (lines != before) ShowLines(lines);
+    if (gone.empty()) return;
+    std::vector<DepartmentLine> left;
+    for (const DepartmentLine& department : ShownDepartments()) {
+        if (std::find(gone.begin(), gone.end(), department.Unit) == gone.end()) left.push_back(department);
+    }
+    ShowDepartments(left);
 }
 
 }  // namespace kalmora

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "reports/DepartmentLines.h"
 #include "toolkit/AppContext.h"
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,16 +24,17 @@ class frmAbt : public QDialog {
 public:
     explicit frmAbt(AppContext& context, QWidget* parent = nullptr);
 
-    // The line at the list's current index; empty when there is none.
-    std::string CurrentLine() const;
+    // The department at the list's current index; nothing when there is none.
+    std::optional<DepartmentLine> CurrentDepartment() const;
     // The indexes of the selected lines, in list order.
     std::vector<int> SelectedLines() const;
     int LineCount() const;
 
 private:
     void LoadList();
-    // Shows the lines with the first one selected.
-    void ShowLines(const std::vector<std::string>& lines);
+    // Shows the departments with the first one selected.
+    void ShowDepartments(const std::vector<DepartmentLine>& departments);
+    std::vector<DepartmentLine> ShownDepartments() const;
     void OnButton(int index);
     void OpenStays();
     void DeleteSelected();

@@ -144,7 +144,7 @@ void frmAbtB::OnOk()
         ChangedBaseData(BaseDataInputOf(m_entry),
                         {FromQt(m_dgkp->text()), FromQt(m_beds->text()), FromQt(m_preClassification->currentText())});
     try {
-        const BaseDataOutcome outcome = SaveDepartmentBaseData(m_context.Config, m_entry, input);
+        const BaseDataOutcome outcome = SaveDepartmentBaseData(m_context.Files(), m_entry, input);
         if (outcome.ErrorText) {
             ShowGeneralError(m_context.Ui, *outcome.ErrorText);
             return;

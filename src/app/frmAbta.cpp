@@ -32,7 +32,7 @@ constexpr std::int64_t kCountTicks = 5;
 
 }  // namespace
 
-frmAbta::frmAbta(AppContext& context, std::vector<std::string> lines, QWidget* parent)
+frmAbta::frmAbta(AppContext& context, std::vector<DepartmentLine> departments, QWidget* parent)
     : QDialog(parent), m_context(context)
 {
     setObjectName("frmAbta");
@@ -73,7 +73,7 @@ frmAbta::frmAbta(AppContext& context, std::vector<std::string> lines, QWidget* p
     ResizeWithinScreen(
         *this, {gridWidth + 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width() + 32, 620});
 
-    m_analyses = AnalyseDepartments(m_context.Config, lines, m_context.Ui);
+    m_analyses = AnalyseDepartments(m_context.Files(), departments, m_context.Ui);
     m_rows = AnalysisRows(m_analyses);
     FillGrid();
     FillChart();

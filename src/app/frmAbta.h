@@ -21,8 +21,8 @@ class frmAbta : public QDialog {
     Q_OBJECT
 
 public:
-    // `lines` are the selected department lines of the report list, in list order.
-    frmAbta(AppContext& context, std::vector<std::string> lines, QWidget* parent = nullptr);
+    // `departments` are the selected departments of the report list, in list order.
+    frmAbta(AppContext& context, std::vector<DepartmentLine> departments, QWidget* parent = nullptr);
 
 private:
     void FillGrid();

@@ -126,7 +126,7 @@ void frmEin::LoadList()
     m_list->clear();
     m_departments.clear();
     try {
-        m_departments = ClassifiableDepartments(m_context.Config, m_context.Ui);
+        m_departments = ClassifiableDepartments(m_context.Files(), m_context.Ui);
     } catch (const std::exception& failure) {
         // The admin database could not be read: that, not an empty list, is what the user learns.
         ShowFailure(m_context.Ui, failure, "");

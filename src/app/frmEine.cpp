@@ -1,14 +1,15 @@
 #include "app/frmEine.h"
 
+#include "foundation/FailureText.h"
+#include "foundation/Messages.h"
+#include "scoring/Classification.h"
+#include "scoring/ClassificationTable.h"
+#include "storage/FileSafety.h"
 #include "toolkit/ButtonArray.h"
 #include "toolkit/CellGrid.h"
 #include "toolkit/HandbookKey.h"
 #include "toolkit/QtText.h"
 #include "toolkit/ReportLayout.h"
-#include "foundation/FailureText.h"
-#include "foundation/Messages.h"
-#include "scoring/Classification.h"
-#include "storage/FileSafety.h"
 
 #include <algorithm>
 #include <exception>
@@ -54,7 +55,8 @@ frmEine::frmEine(AppContext& context, std::vector<DepartmentEntry> selected, QWi
 void frmEine::Classify()
 {
     try {
-        m_rows = ClassifyDepartments(m_selected, m_context.Config, m_context.Ui);
+        m_rows = ClassifyDepartments(m_selected, m_context.Files(), ClassificationSettingsOf(m_context.Config),
+                                     m_context.Ui);
     } catch (const std::exception& error) {
         // Failures of single departments are reported by the classification itself; what reaches here
         // stopped the whole run: another run busy with the data (a notice), or the lock file could not

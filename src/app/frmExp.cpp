@@ -1,6 +1,14 @@
 #include "app/frmExp.h"
 
+#include "app/DepartmentItem.h"
+
 #include "analysis/CombinedExport.h"
+#include "app/frmOpt.h"
+#include "foundation/FailureText.h"
+#include "foundation/Messages.h"
+#include "reports/DepartmentLines.h"
+#include "storage/FileSafety.h"
+#include "storage/Schema.h"
 #include "toolkit/ButtonArray.h"
 #include "toolkit/CheckedFields.h"
 #include "toolkit/FixedColumnList.h"
@@ -8,12 +16,6 @@
 #include "toolkit/HandbookKey.h"
 #include "toolkit/NamedLabel.h"
 #include "toolkit/QtText.h"
-#include "app/frmOpt.h"
-#include "foundation/FailureText.h"
-#include "foundation/Messages.h"
-#include "reports/DepartmentLines.h"
-#include "storage/FileSafety.h"
-#include "storage/Schema.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -97,8 +99,8 @@ void frmExp::LoadList()
         const BusyPointer busy(m_context.Ui);
         m_context.Ui.SetStatusText(1, " Intensivberichte vorbereiten...");
         try {
-            for (const DepartmentLine& department : ReadDepartmentLines(m_context.Config))
-                m_list->AddLine(ExportLineText(department.Text));
+            for (const DepartmentLine& department : ReadDepartmentLines(m_context.Files()))
+                m_list->AddLine(ExportLineText(department), QVariant::fromValue(department));
         } catch (const std::exception& failure) {
             ShowFailure(m_context.Ui, failure, "");
         }
@@ -138,11 +140,11 @@ void frmExp::OnExport()
         m_outputFile->setFocus(Qt::OtherFocusReason);
         return;
     }
-    std::vector<std::string> lines;
+    std::vector<DepartmentLine> departments;
     for (int row : m_list->SelectedLines())
-        lines.push_back(m_list->Line(row));
+        departments.push_back(DepartmentLineOf(m_list->Value(row)));
     try {
-        ExportDepartments(m_context.Config, lines, fileName, m_context.Ui);
+        ExportDepartments(m_context.Files(), departments, fileName, m_context.Ui);
     } catch (const std::exception& error) {
         // Another run (an import, the batch tool) busy with the data is a notice: try again later.
         ShowFailure(m_context.Ui, error, " Export nicht möglich: ");

@@ -123,7 +123,8 @@ std::vector<std::filesystem::path> frmImp::SelectedFiles() const
     std::vector<std::filesystem::path> files;
     for (int row = 0; row < m_fileList->count(); ++row) {
         const QListWidgetItem* entry = m_fileList->item(row);
-        if (entry->isSelected()) files.push_back(DataFilePath(Utf8Of(FileListDirectory()), FromQt(entry->text())));
+        // A name of the listing: it stays inside the listed directory.
+        if (entry->isSelected()) files.push_back(FileListDirectory() / PathFromQt(entry->text()).filename());
     }
     return files;
 }
@@ -145,7 +146,7 @@ void frmImp::OnImport()
     const auto files = SelectedFiles();
     const std::string protocolName = FromQt(m_protocol->text());
     const bool initialise = !m_importOption[0]->isChecked();
-    const ImportStart start = CheckImportStart(files.size(), protocolName, initialise, m_context.Config, m_context.Ui);
+    const ImportStart start = CheckImportStart(files.size(), protocolName, initialise, m_context.Files(), m_context.Ui);
     if (start == ImportStart::StopAtProtocolName) m_protocol->setFocus(Qt::OtherFocusReason);
     if (start != ImportStart::Go) return;
 
@@ -153,8 +154,8 @@ void frmImp::OnImport()
     bool completed = false;
     {
         const ReentryGuard running(m_running);
-        completed =
-            RunImport(m_run, files, protocolName, initialise, ImportEnvironment{m_context.Config, m_context.Ui});
+        completed = RunImport(m_run, files, protocolName, initialise,
+                              ImportEnvironment{m_context.Files(), StrictChecks(m_context.Config), m_context.Ui});
     }
     if (!completed) {
         // The reason has been shown; a stopped run has no results to show, and the user may try again.

@@ -81,8 +81,8 @@ protected:
 
 }  // namespace
 
-frmInt::frmInt(AppContext& context, std::string departmentLine, QWidget* parent)
-    : QDialog(parent), m_context(context), m_departmentLine(std::move(departmentLine))
+frmInt::frmInt(AppContext& context, DepartmentLine department, QWidget* parent)
+    : QDialog(parent), m_context(context), m_unit(std::move(department))
 {
     setObjectName("frmInt");
     setWindowTitle(" Intensivbericht - Detailansicht");
@@ -130,12 +130,12 @@ frmInt::frmInt(AppContext& context, std::string departmentLine, QWidget* parent)
     m_hospMort->setCurrentIndex(0);
 
     try {
-        m_detail = ReadReportDetail(m_context.Config, m_departmentLine, m_context.Reports.Stay);
+        m_detail = ReadReportDetail(m_context.Files(), m_unit, m_context.Reports.Stay);
     } catch (const std::exception& failure) {
         // The report shows what it has: the department, and empty fields.
         ShowFailure(m_context.Ui, failure, "");
-        m_detail.Base.HospitalText = MidCharacters(m_departmentLine, 1, 28);
-        m_detail.Base.DepartmentText = MidCharacters(m_departmentLine, 30, 44);
+        m_detail.Base.HospitalText = HospitalTextOf(m_unit);
+        m_detail.Base.DepartmentText = DepartmentTitleOf(m_unit);
     }
     FillReportStay();
 

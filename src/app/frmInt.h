@@ -1,7 +1,8 @@
 #pragma once
 
-#include "toolkit/AppContext.h"
+#include "reports/DepartmentLines.h"
 #include "reports/ReportDetail.h"
+#include "toolkit/AppContext.h"
 
 #include <QDialog>
 
@@ -25,8 +26,8 @@ class frmInt : public QDialog {
     Q_OBJECT
 
 public:
-    // `departmentLine` is the department list's current line; the stay is the context's selection.
-    frmInt(AppContext& context, std::string departmentLine, QWidget* parent = nullptr);
+    // The report of the context's selected stay of `department`.
+    frmInt(AppContext& context, DepartmentLine department, QWidget* parent = nullptr);
 
 private:
     QWidget* CreateBaseDataPage();
@@ -36,7 +37,7 @@ private:
     void OnPageChanged(int page);
 
     AppContext& m_context;
-    std::string m_departmentLine;
+    DepartmentLine m_unit;
     ReportDetail m_detail;
 
     QTabWidget* m_tabs = nullptr;

@@ -220,7 +220,7 @@ void frmMain::OnInfo()
 bool frmMain::DepartmentsRegistered()
 {
     try {
-        if (!AdminListsNoDepartment(m_context.Config)) return true;
+        if (!AdminListsNoDepartment(m_context.Files())) return true;
         ShowNotice(m_context.Ui, Notice::NoDataImported);
     } catch (const std::exception& failure) {
         ShowFailure(m_context.Ui, failure, "");

@@ -38,8 +38,8 @@ constexpr std::array<ColumnHeading, 6> kHeadings{{
 
 }  // namespace
 
-frmPat::frmPat(AppContext& context, std::string departmentLine, QWidget* parent)
-    : QDialog(parent), m_context(context), m_departmentLine(std::move(departmentLine))
+frmPat::frmPat(AppContext& context, DepartmentLine department, QWidget* parent)
+    : QDialog(parent), m_context(context), m_department(std::move(department))
 {
     setObjectName("frmPat");
     setWindowTitle(" Intensivbericht - Patientenebene");
@@ -74,17 +74,17 @@ frmPat::frmPat(AppContext& context, std::string departmentLine, QWidget* parent)
 
 void frmPat::LoadList()
 {
-    m_context.Reports.Stay.Origin = IsExternal(m_departmentLine) ? "EXTERN" : "INTERN";
+    m_context.Reports.Stay.Origin = IsExternal(m_department) ? "EXTERN" : "INTERN";
     m_list->clear();
     try {
-        for (const std::string& line : ReadStayLines(m_context.Config, m_departmentLine))
+        for (const std::string& line : ReadStayLines(m_context.Files(), m_department.Unit))
             m_list->AddLine(line);
     } catch (const std::exception& failure) {
         ShowFailure(m_context.Ui, failure, "");
     }
     if (m_list->LineCount() > 0) m_list->setCurrentRow(0);
-    m_context.Ui.SetStatusText(2, std::string(HospitalTextOf(m_departmentLine)) + " ");
-    m_context.Ui.SetStatusText(3, std::string(MidCharacters(m_departmentLine, 30, 44)) + " ");
+    m_context.Ui.SetStatusText(2, std::string(HospitalTextOf(m_department)) + " ");
+    m_context.Ui.SetStatusText(3, std::string(DepartmentTitleOf(m_department)) + " ");
 }
 
 void frmPat::OnButton(int index)
@@ -111,9 +111,9 @@ void frmPat::ChooseStay()
     // An empty list has no stay to show.
     const std::string line = m_list->Line(m_list->currentRow());
     if (line.empty()) return;
-    m_context.Reports.Stay = SelectedStayOf(line, m_departmentLine);
+    m_context.Reports.Stay = SelectedStayOf(line, m_department);
     if (!HasReport(line)) return;
-    frmInt report(m_context, m_departmentLine, this);
+    frmInt report(m_context, m_department, this);
     m_context.Windows.ShowModal(report);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/DepartmentLines.h"
 #include "toolkit/AppContext.h"
 
 #include <QDialog>
@@ -18,8 +19,8 @@ class frmPat : public QDialog {
     Q_OBJECT
 
 public:
-    // `departmentLine` is the department list's line, read back by its columns.
-    frmPat(AppContext& context, std::string departmentLine, QWidget* parent = nullptr);
+    // The stays of `department`, a line of the department list.
+    frmPat(AppContext& context, DepartmentLine department, QWidget* parent = nullptr);
 
 public slots:
     void reject() override;
@@ -30,7 +31,7 @@ private:
     void ChooseStay();
 
     AppContext& m_context;
-    std::string m_departmentLine;
+    DepartmentLine m_department;
     FixedColumnList* m_list = nullptr;
 };
 

@@ -1,15 +1,17 @@
 #include "app/frmPats.h"
 
+#include "app/DepartmentItem.h"
+
+#include "foundation/Conversions.h"
+#include "foundation/FailureText.h"
+#include "foundation/Messages.h"
+#include "foundation/UserInterface.h"
+#include "reports/PatientSearch.h"
 #include "toolkit/ButtonArray.h"
 #include "toolkit/CheckedFields.h"
 #include "toolkit/FixedColumnList.h"
 #include "toolkit/HandbookKey.h"
 #include "toolkit/QtText.h"
-#include "foundation/FailureText.h"
-#include "foundation/Conversions.h"
-#include "foundation/Messages.h"
-#include "foundation/UserInterface.h"
-#include "reports/PatientSearch.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -143,16 +145,16 @@ void frmPats::Search(bool fromBeginning)
 
 bool frmPats::SearchDepartments(bool fromBeginning)
 {
-    std::vector<std::string> lines;
+    std::vector<Department> departments;
     std::vector<bool> selected;
     for (int row = 0; row < m_callerList.LineCount(); ++row) {
-        lines.push_back(m_callerList.Line(row));
+        departments.push_back(DepartmentLineOf(m_callerList.Value(row)).Unit);
         selected.push_back(m_callerList.IsLineSelected(row));
     }
     DepartmentSearchResult result;
     {
         BusyPointer busy(m_context.Ui);
-        result = kalmora::SearchDepartments(m_context.Config, lines, selected,
+        result = kalmora::SearchDepartments(m_context.Files(), departments, selected,
                                             fromBeginning ? SearchStart::FromBeginning : SearchStart::AfterAnchor,
                                             m_context.Reports.SearchKey);
     }

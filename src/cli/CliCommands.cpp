@@ -21,6 +21,7 @@
 #include "scoring/DepartmentBaseData.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Integrity.h"
 #include "storage/ReferenceData.h"
 #include "storage/Schema.h"
@@ -183,13 +184,13 @@ int LoadReference(const CommandLine& line, std::ostream& out, std::ostream& err)
     ExpectOptions(line, {"hospitals", "departments"}, 0);
     const std::filesystem::path hospitals = PathFromUtf8(line.Option("hospitals"));
     const std::filesystem::path departments = PathFromUtf8(line.Option("departments"));
-    const Settings settings = RunSettings(line, err);
-    const auto admin = DataFilePath(settings.SystemDataPath, kAdminDatabaseFile);
+    const Installation installation(RunSettings(line, err));
+    const auto admin = installation.AdminDatabase();
     if (!std::filesystem::is_regular_file(admin)) {
         throw std::runtime_error("Die Verwaltungsdatenbank " + admin.string() + " wurde nicht gefunden.");
     }
     // Replacing the reference tables must not meet an import or a save of base data half-way.
-    const ExclusiveLock lock(SystemDataLockFile(settings));
+    const ExclusiveLock lock = installation.TakeLock();
     LoadReferenceData(admin, hospitals, departments);
     out << "Referenzdaten geladen: " << admin.string() << '\n';
     return kExitSuccess;
@@ -253,7 +254,8 @@ int Import(const CommandLine& line, std::ostream& out, std::ostream& err)
 
     const std::string protocolName =
         line.Options.contains("protocol") ? line.Option("protocol") : std::string(kDefaultProtocolFileName);
-    if (CheckImportStart(line.Words.size(), protocolName, initialise, settings, ui) != ImportStart::Go) {
+    const Installation installation(settings);
+    if (CheckImportStart(line.Words.size(), protocolName, initialise, installation, ui) != ImportStart::Go) {
         return kExitFailure;
     }
 
@@ -261,7 +263,8 @@ int Import(const CommandLine& line, std::ostream& out, std::ostream& err)
     for (const auto& word : line.Words)
         files.push_back(std::filesystem::absolute(PathFromUtf8(word)));
     ImportRun run;
-    const bool completed = RunImport(run, files, protocolName, initialise, ImportEnvironment{settings, ui});
+    const bool completed =
+        RunImport(run, files, protocolName, initialise, ImportEnvironment{installation, StrictChecks(settings), ui});
     if (!completed) return kExitFailure;
     out << WithLineFeeds(ResultClipboardText(run.ResultRows, run.CurrentFileIndex)) << '\n';
     // Stored files whose findings are in no protocol (only in the file kept beside it) are told apart
@@ -304,20 +307,18 @@ int Generate(const CommandLine& line, std::ostream& out)
 }
 
 // A department as the user names it, "KANR/ABTEILUNG".
-std::pair<std::string, std::string> DepartmentKey(const std::string& word)
+DepartmentKey NamedDepartment(const std::string& word)
 {
-    const auto slash = word.find('/');
-    if (slash == std::string::npos || slash == 0 || slash + 1 == word.size() ||
-        word.find('/', slash + 1) != std::string::npos) {
-        throw UsageError("Eine Abteilung wird als KANR/ABTEILUNG angegeben, nicht \"" + word + "\".");
-    }
-    return {word.substr(0, slash), word.substr(slash + 1)};
+    auto key = DepartmentKey::Parse(word);
+    if (!key) throw UsageError("Eine Abteilung wird als KANR/ABTEILUNG angegeben, nicht \"" + word + "\".");
+    return *key;
 }
 
 class UnknownDepartment : public std::runtime_error {
 public:
-    explicit UnknownDepartment(const std::string& key)
-        : std::runtime_error("Die Abteilung " + key + " ist nicht angelegt oder hat keine einstufbaren Aufenthalte.")
+    explicit UnknownDepartment(const DepartmentKey& key)
+        : std::runtime_error("Die Abteilung " + key.Text() +
+                             " ist nicht angelegt oder hat keine einstufbaren Aufenthalte.")
     {}
 };
 
@@ -343,9 +344,9 @@ std::string FlagOption(const CommandLine& line, const std::string& name, std::st
 int Classify(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
     ExpectOptions(line, {"from", "to", "min-hours", "multiple-tiss", "replacement-tiss"}, std::nullopt);
-    std::vector<std::pair<std::string, std::string>> named;
+    std::vector<DepartmentKey> named;
     for (const auto& word : line.Words)
-        named.push_back(DepartmentKey(word));
+        named.push_back(NamedDepartment(word));
     Settings settings = RunSettings(line, err);
     settings.Erhebungvon = DateOption(line, "from", settings.Erhebungvon.Trimmed());
     settings.Erhebungbis = DateOption(line, "to", settings.Erhebungbis.Trimmed());
@@ -360,8 +361,9 @@ int Classify(const CommandLine& line, std::ostream& out, std::ostream& err)
     ConsoleUserInterface ui(err, MessageAnswer::No);
     // A department whose database cannot be read is named with its reason on standard error, and the
     // run ends with status 2: a script must not take the table for the whole of what it asked for.
-    std::vector<std::string> unreadable;
-    const std::vector<DepartmentEntry> entries = ClassifiableDepartments(settings, ui, &unreadable);
+    const Installation installation(settings);
+    std::vector<DepartmentKey> unreadable;
+    const std::vector<DepartmentEntry> entries = ClassifiableDepartments(installation, ui, &unreadable);
     bool leftOut = false;
     std::vector<DepartmentEntry> selected;
     if (named.empty()) {
@@ -369,24 +371,23 @@ int Classify(const CommandLine& line, std::ostream& out, std::ostream& err)
         selected = entries;
         leftOut = !unreadable.empty();
     } else {
-        std::set<std::string, std::less<>> keys;
-        for (const auto& [kanr, abteilung] : named) {
-            const std::string key = kanr + "/" + abteilung;
+        std::set<DepartmentKey> keys;
+        for (const auto& key : named) {
             if (std::find(unreadable.begin(), unreadable.end(), key) != unreadable.end()) {
                 leftOut = true;
                 continue;
             }
             const bool listed = std::any_of(entries.begin(), entries.end(),
-                                            [&key](const DepartmentEntry& entry) { return entry.Key() == key; });
+                                            [&key](const DepartmentEntry& entry) { return entry.Unit.Key() == key; });
             if (!listed) throw UnknownDepartment(key);
             keys.insert(key);
         }
         // In list order, as the dialog's selection is.
         for (const auto& entry : entries) {
-            if (keys.contains(entry.Key())) selected.push_back(entry);
+            if (keys.contains(entry.Unit.Key())) selected.push_back(entry);
         }
     }
-    const auto rows = ClassifyDepartments(selected, settings, ui);
+    const auto rows = ClassifyDepartments(selected, installation, ClassificationSettingsOf(settings), ui);
     out << WithLineFeeds(ClassificationClipboardText(rows, ClassificationSettingsOf(settings))) << '\n';
     return rows.size() == selected.size() && !leftOut ? kExitSuccess : kExitFailure;
 }
@@ -401,15 +402,15 @@ std::string GermanDecimal(std::string text)
 int Department(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
     ExpectOptions(line, {"dgkp", "beds", "pre"}, 1);
-    const auto [kanr, abteilung] = DepartmentKey(line.Words.front());
-    const Settings settings = RunSettings(line, err);
+    const DepartmentKey key = NamedDepartment(line.Words.front());
+    const Installation installation(RunSettings(line, err));
     std::optional<DepartmentEntry> entry;
     {
         // A killed save of base data leaves a journal that a read-only connection cannot play back.
-        Database admin = OpenForReading(settings, DataFilePath(settings.SystemDataPath, kAdminDatabaseFile));
-        entry = ReadDepartmentEntry(admin, FitToWidth(kanr, 4), FitToWidth(abteilung, 8));
+        Database admin = installation.OpenAdminForReading();
+        entry = ReadDepartmentEntry(admin, FitToWidth(key.HospitalNumber, 4), FitToWidth(key.DepartmentCode, 8));
     }
-    if (!entry) throw UnknownDepartment(kanr + "/" + abteilung);
+    if (!entry) throw UnknownDepartment(key);
     if (line.Options.empty()) {
         out << entry->Text << '\n';
         return kExitSuccess;
@@ -423,9 +424,9 @@ int Department(const CommandLine& line, std::ostream& out, std::ostream& err)
     if (line.Options.contains("pre")) {
         input.PreClassification = line.Option("pre") == "none" ? "" : line.Option("pre");
     }
-    const BaseDataOutcome outcome = SaveDepartmentBaseData(settings, *entry, input);
+    const BaseDataOutcome outcome = SaveDepartmentBaseData(installation, *entry, input);
     if (outcome.ErrorText) throw UsageError(std::string(TrimBlanks(*outcome.ErrorText)));
-    if (!outcome.Saved) throw UnknownDepartment(entry->Key());
+    if (!outcome.Saved) throw UnknownDepartment(entry->Unit.Key());
     out << outcome.Entry.Text << '\n';
     return kExitSuccess;
 }
@@ -433,8 +434,8 @@ int Department(const CommandLine& line, std::ostream& out, std::ostream& err)
 int Departments(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
     ExpectOptions(line, {}, 0);
-    const Settings settings = RunSettings(line, err);
-    for (const auto& department : ReadDepartmentLines(settings))
+    const Installation installation(RunSettings(line, err));
+    for (const auto& department : ReadDepartmentLines(installation))
         out << department.Text << '\n';
     return kExitSuccess;
 }
@@ -442,67 +443,61 @@ int Departments(const CommandLine& line, std::ostream& out, std::ostream& err)
 int Stays(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
     ExpectOptions(line, {}, 1);
-    const auto [kanr, abteilung] = DepartmentKey(line.Words.front());
-    const std::string key = kanr + "/" + abteilung;
-    const Settings settings = RunSettings(line, err);
-    const auto departments = ReadDepartmentLines(settings);
+    const DepartmentKey key = NamedDepartment(line.Words.front());
+    const Installation installation(RunSettings(line, err));
+    const auto departments = ReadDepartmentLines(installation);
     const auto found = std::find_if(departments.begin(), departments.end(),
-                                    [&key](const DepartmentLine& department) { return department.Key() == key; });
-    if (found == departments.end()) throw std::runtime_error("Die Abteilung " + key + " ist nicht angelegt.");
-    for (const auto& stay : ReadStayLines(settings, found->Text))
+                                    [&key](const DepartmentLine& department) { return department.Unit.Key() == key; });
+    if (found == departments.end()) throw std::runtime_error("Die Abteilung " + key.Text() + " ist nicht angelegt.");
+    for (const auto& stay : ReadStayLines(installation, found->Unit))
         out << stay << '\n';
     return kExitSuccess;
 }
 
-// The report list's lines of the named departments in list order, each once; all lines when none is
-// named.
-std::vector<std::string> NamedDepartmentLines(const Settings& settings, const std::vector<std::string>& words)
+// The named departments of the report list in list order, each once; all of them when none is named.
+std::vector<DepartmentLine> NamedDepartments(const Installation& installation, const std::vector<std::string>& words)
 {
-    std::set<std::string, std::less<>> keys;
-    for (const auto& word : words) {
-        const auto [kanr, abteilung] = DepartmentKey(word);
-        keys.insert(kanr + "/" + abteilung);
-    }
-    const auto departments = ReadDepartmentLines(settings);
+    std::set<DepartmentKey> keys;
+    for (const auto& word : words)
+        keys.insert(NamedDepartment(word));
+    const auto departments = ReadDepartmentLines(installation);
     for (const auto& key : keys) {
-        const bool listed = std::any_of(departments.begin(), departments.end(),
-                                        [&key](const DepartmentLine& department) { return department.Key() == key; });
-        if (!listed) throw std::runtime_error("Die Abteilung " + key + " ist nicht angelegt.");
+        const bool listed =
+            std::any_of(departments.begin(), departments.end(),
+                        [&key](const DepartmentLine& department) { return department.Unit.Key() == key; });
+        if (!listed) throw std::runtime_error("Die Abteilung " + key.Text() + " ist nicht angelegt.");
     }
-    std::vector<std::string> lines;
+    std::vector<DepartmentLine> named;
     for (const auto& department : departments) {
-        if (keys.empty() || keys.contains(department.Key())) lines.push_back(department.Text);
+        if (keys.empty() || keys.contains(department.Unit.Key())) named.push_back(department);
     }
-    return lines;
+    return named;
 }
 
 int Analyse(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
     ExpectOptions(line, {}, std::nullopt);
     for (const auto& word : line.Words)
-        DepartmentKey(word);
-    const Settings settings = RunSettings(line, err);
-    const auto lines = NamedDepartmentLines(settings, line.Words);
+        NamedDepartment(word);
+    const Installation installation(RunSettings(line, err));
+    const auto departments = NamedDepartments(installation, line.Words);
     ConsoleUserInterface ui(err, MessageAnswer::No);
-    const auto analyses = AnalyseDepartments(settings, lines, ui);
+    const auto analyses = AnalyseDepartments(installation, departments, ui);
     out << WithLineFeeds(AnalysisClipboardText(AnalysisRows(analyses))) << '\n';
-    return analyses.size() == lines.size() ? kExitSuccess : kExitFailure;
+    return analyses.size() == departments.size() ? kExitSuccess : kExitFailure;
 }
 
 int Export(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
     ExpectOptions(line, {"output"}, std::nullopt);
     for (const auto& word : line.Words)
-        DepartmentKey(word);
-    const Settings settings = RunSettings(line, err);
+        NamedDepartment(word);
+    const Installation installation(RunSettings(line, err));
     const std::string fileName =
         line.Options.contains("output") ? line.Option("output") : std::string(kExportDatabaseFile);
     ConsoleUserInterface ui(err, MessageAnswer::No);
     if (!CheckExportFileName(fileName, ui)) return kExitFailure;
-    std::vector<std::string> lines;
-    for (const auto& text : NamedDepartmentLines(settings, line.Words))
-        lines.push_back(ExportLineText(text));
-    ExportDepartments(settings, lines, fileName, ui);
+    ExportDepartments(installation, NamedDepartments(installation, line.Words), fileName, ui);
     out << TrimBlanks(kExportSuccessText) << '\n';
     return kExitSuccess;
 }
@@ -511,9 +506,9 @@ int Export(const CommandLine& line, std::ostream& out, std::ostream& err)
 int Check(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
     ExpectOptions(line, {}, 0);
-    const Settings settings = RunSettings(line, err);
+    const Installation installation(RunSettings(line, err));
     bool allSound = true;
-    for (const auto& finding : CheckInstallation(settings)) {
+    for (const auto& finding : CheckInstallation(installation)) {
         out << finding.File.string() << ": " << (finding.Problem.empty() ? "ok" : finding.Problem) << '\n';
         allSound = allSound && finding.Problem.empty();
     }

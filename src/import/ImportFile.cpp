@@ -253,12 +253,12 @@ void MakeConsistent(const std::filesystem::path& database)
 }
 
 // The department as the admin database knows it.
-struct Department {
+struct DepartmentFile {
     bool IsNew = true;
     std::string DatabaseFile;
 };
 
-Department FindDepartment(Database& admin, const ImportFileNameCodes& codes)
+DepartmentFile FindDepartment(Database& admin, const ImportFileNameCodes& codes)
 {
     auto seek = admin.Prepare("SELECT \"MDB_DATEI\" FROM " + QuoteIdentifier(kDepartmentsTable) +
                               " WHERE \"KANR\" = ? AND \"ABTEILUNG\" = ?");
@@ -267,7 +267,7 @@ Department FindDepartment(Database& admin, const ImportFileNameCodes& codes)
     return {false, std::string(TrimBlanks(seek.Text(0)))};
 }
 
-void RegisterDepartment(Database& admin, const ImportFileNameCodes& codes, const Department& department)
+void RegisterDepartment(Database& admin, const ImportFileNameCodes& codes, const DepartmentFile& department)
 {
     if (department.IsNew) {
         admin
@@ -497,7 +497,7 @@ std::vector<std::string> LateFailures(std::error_code syncFailure, const std::fi
 // failed after the new file was in place, which does not undo the storing.
 std::vector<std::string> StoreDepartment(Database& workingCopy, Database& admin,
                                          const std::filesystem::path& systemDirectory, const ImportFileNameCodes& codes,
-                                         const Department& department, const StoredState& stored,
+                                         const DepartmentFile& department, const StoredState& stored,
                                          const ExclusiveLock& lock)
 {
     const auto& target = stored.File;
@@ -576,27 +576,27 @@ std::vector<std::string> EmptyDepartment(Database& admin, const std::filesystem:
 // The fixed text tells the user that the file was not stored; the reason (a full disk, a file
 // system without hard links, ...) goes into the protocol and the diagnostic log.
 // A finding about the file as a whole, in the diagnostic log and in a protocol line of the file.
-void ReportAboutFile(const ImportRun& run, ImportProtocol& protocol, const Settings& settings,
+void ReportAboutFile(const ImportRun& run, ImportProtocol& protocol, const Installation& installation,
                      const ImportFileNameCodes& codes, std::string_view severity, const std::string& reason)
 {
-    WriteDiagnostic(HeldDirectoryPath(settings.SystemDataPath).value_or(""), "Import " + run.ImportFileName, reason);
+    WriteDiagnostic(installation.LogDirectory(), "Import " + run.ImportFileName, reason);
     protocol.WriteProtocolLine(severity, " ", EncodeWindows1252("0" + codes.Hospital + codes.Department), reason);
 }
 
-void ReportStoringFailure(ImportRun& run, ImportProtocol& protocol, const Settings& settings,
+void ReportStoringFailure(ImportRun& run, ImportProtocol& protocol, const Installation& installation,
                           const ImportFileNameCodes& codes, const std::exception& error)
 {
     run.FileResult = FileResultWithoutNumbers(kStoringFailed);
-    ReportAboutFile(run, protocol, settings, codes, kSeverityError,
+    ReportAboutFile(run, protocol, installation, codes, kSeverityError,
                     std::string(kStoringFailed) + ": " + GermanReason(error));
 }
 
 // The stays are stored; what failed afterwards goes into the log and a warning line of the protocol.
-void ReportLateFailures(const ImportRun& run, ImportProtocol& protocol, const Settings& settings,
+void ReportLateFailures(const ImportRun& run, ImportProtocol& protocol, const Installation& installation,
                         const ImportFileNameCodes& codes, const std::vector<std::string>& failures)
 {
     for (const auto& failure : failures)
-        ReportAboutFile(run, protocol, settings, codes, kSeverityWarning, "Daten gespeichert, danach: " + failure);
+        ReportAboutFile(run, protocol, installation, codes, kSeverityWarning, "Daten gespeichert, danach: " + failure);
 }
 
 // The part of the import after the file name is known to be valid. Failures of the databases and
@@ -605,11 +605,11 @@ void ReportLateFailures(const ImportRun& run, ImportProtocol& protocol, const Se
 void ImportValidFile(ImportRun& run, ImportProtocol& protocol, const ImportEnvironment& environment,
                      const ExclusiveLock& lock, Database& admin, const ImportFileNameCodes& codes)
 {
-    const Settings& settings = environment.Config;
+    const Installation& installation = environment.Files;
     UserInterface& ui = environment.Ui;
-    const Department department = FindDepartment(admin, codes);
-    const auto systemDirectory = DataFilePath(settings.SystemDataPath, "");
-    const auto departmentFile = DataFilePath(settings.SystemDataPath, department.DatabaseFile);
+    const DepartmentFile department = FindDepartment(admin, codes);
+    const auto systemDirectory = installation.SystemDirectory();
+    const auto departmentFile = installation.SystemFile(department.DatabaseFile);
     if (auto refusal = RefusalOfLink(departmentFile)) throw *refusal;
     const bool fromTemplate = department.IsNew || run.InitialiseDepartment;
     // A damaged department database, or a file of another layout, is left as it is: storing would
@@ -639,7 +639,7 @@ void ImportValidFile(ImportRun& run, ImportProtocol& protocol, const ImportEnvir
         ChangeStayFlags(workingCopy, flag.Stored, flag.DuringImport);
 
     ImportChecks checks{protocol};
-    checks.Strict = StrictChecks(settings);
+    checks.Strict = environment.StrictChecks;
     const ReadingOutcome reading = ReadLines(run, workingCopy, checks, codes, ui);
     if (reading.OtherRecordKind) {
         run.FileResult = FileResultWithoutNumbers(kOtherRecordKind);
@@ -662,7 +662,7 @@ void ImportValidFile(ImportRun& run, ImportProtocol& protocol, const ImportEnvir
         scratchWork.reset();
         const auto lateFailures = EmptyDepartment(admin, systemDirectory, stored, lock);
         ++run.FilesStored;
-        ReportLateFailures(run, protocol, settings, codes, lateFailures);
+        ReportLateFailures(run, protocol, installation, codes, lateFailures);
         return;
     }
     PrepareStaysForStoring(workingCopy);
@@ -678,7 +678,7 @@ void ImportValidFile(ImportRun& run, ImportProtocol& protocol, const ImportEnvir
     // records stay in the protocol, and the result row must point to them.
     run.FileResult = FormatFileResult(patients, patients - totals.RejectedCount,
                                       totals.HasMessages || protocol.HasLinesOfFile() || !lateFailures.empty());
-    ReportLateFailures(run, protocol, settings, codes, lateFailures);
+    ReportLateFailures(run, protocol, installation, codes, lateFailures);
 }
 
 }  // namespace
@@ -687,7 +687,7 @@ void ImportFile(ImportRun& run, ImportProtocol& protocol, const ImportEnvironmen
                 const ExclusiveLock& lock)
 {
     protocol.SetImportFileName(run.ImportFileName);
-    Database admin(DataFilePath(environment.Config.SystemDataPath, kAdminDatabaseFile));
+    Database admin = environment.Files.OpenAdminForWriting();
     // A refused name touches no database: its codes may not even make a file name.
     std::string& resultRow = run.ResultRows.Entries.at(static_cast<std::size_t>(run.CurrentFileIndex - 1));
     if (CheckImportFileName(run.ImportFileName, admin, resultRow, environment.Ui) != kCheckOk) {
@@ -698,9 +698,9 @@ void ImportFile(ImportRun& run, ImportProtocol& protocol, const ImportEnvironmen
     try {
         ImportValidFile(run, protocol, environment, lock, admin, codes);
     } catch (const StorageError& error) {
-        ReportStoringFailure(run, protocol, environment.Config, codes, error);
+        ReportStoringFailure(run, protocol, environment.Files, codes, error);
     } catch (const std::filesystem::filesystem_error& error) {
-        ReportStoringFailure(run, protocol, environment.Config, codes, error);
+        ReportStoringFailure(run, protocol, environment.Files, codes, error);
     }
 }
 

@@ -39,8 +39,7 @@ void ReportProtocolFailure(ImportRun& run, int finishedFiles, const ProtocolWrit
     const std::string kept = error.KeptAs.empty()
                                  ? std::string(" Was es bis dahin enthielt, konnte nicht aufbewahrt werden.")
                                  : " Was es bis dahin enthielt, steht in " + Utf8Of(error.KeptAs) + ".";
-    WriteDiagnostic(HeldDirectoryPath(environment.Config.SystemDataPath).value_or(""), "Import: Protokoll",
-                    std::string(error.what()) + kept);
+    WriteDiagnostic(environment.Files.LogDirectory(), "Import: Protokoll", std::string(error.what()) + kept);
     environment.Ui.ShowMessage(" Das Protokoll konnte nicht geschrieben werden: " + std::string(error.what()) + kept,
                                kNoticeTitle, MessageIcon::Exclamation, MessageButtons::Ok);
 }
@@ -61,15 +60,15 @@ bool RunImport(ImportRun& run, const std::vector<std::filesystem::path>& files, 
         if (files.size() > kMaxImportFiles) throw std::length_error("Höchstens 1000 Dateien je Import.");
         // A settings file without a usable path (damaged, unreadable, or not one of ours) must not send
         // the run to some other directory's files.
-        RequireFullPath("ExportDataPath", environment.Config.ExportDataPath);
-        const auto systemDirectory = HeldDirectoryPath(environment.Config.SystemDataPath);
+        environment.Files.RequireExportDirectory();
+        const auto systemDirectory = HeldDirectoryPath(environment.Files.SystemDataPath());
         std::error_code unknown;
         if (!systemDirectory || !std::filesystem::is_directory(*systemDirectory, unknown)) {
-            throw ImportIoError("Das Systemdatenverzeichnis \"" + environment.Config.SystemDataPath +
+            throw ImportIoError("Das Systemdatenverzeichnis \"" + environment.Files.SystemDataPath() +
                                 "\" ist nicht vorhanden.");
         }
-        const ExclusiveLock lock(SystemDataLockFile(environment.Config));
-        ImportProtocol protocol(DataFilePath(environment.Config.ExportDataPath, TrimBlanks(protocolFileName)));
+        const ExclusiveLock lock = environment.Files.TakeLock();
+        ImportProtocol protocol(environment.Files.ExportFile(protocolFileName));
         const BusyPointer busy(ui);
         int finishedFiles = 0;
         try {
@@ -109,7 +108,7 @@ bool RunImport(ImportRun& run, const std::vector<std::filesystem::path>& files, 
     } catch (const std::exception& error) {
         // The run stops; what was stored before stays intact, and the program goes on.
         const std::string reason = GermanReason(error);
-        WriteDiagnostic(HeldDirectoryPath(environment.Config.SystemDataPath).value_or(""),
+        WriteDiagnostic(environment.Files.LogDirectory(),
                         "Import " +
                             (run.CurrentFileIndex == 0 ? std::string("(vor der ersten Datei)") : run.ImportFileName),
                         "Fehlerursache unbekannt: " + reason);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ImportResults.h"
+#include "storage/Installation.h"
 
 #include <filesystem>
 #include <string>
@@ -9,10 +10,8 @@
 
 namespace kalmora {
 
-class ExclusiveLock;
 class ImportProtocol;
 class UserInterface;
-struct Settings;
 
 // The state of an import run that the run's steps share.
 struct ImportRun {
@@ -40,7 +39,8 @@ bool AnyFileNotStored(const ImportRun& run);
 
 // What a run needs besides its state.
 struct ImportEnvironment {
-    const Settings& Config;
+    Installation Files;
+    bool StrictChecks = false;  // the plausibility level asks for the strict checks
     UserInterface& Ui;
 };
 

@@ -6,6 +6,7 @@
 #include "import/FieldChecks.h"
 #include "import/ImportResults.h"
 #include "storage/Database.h"
+#include "storage/Installation.h"
 #include "storage/SystemFiles.h"
 
 #include <algorithm>
@@ -29,11 +30,11 @@ bool NonEmptyFile(const fs::path& file)
 // With the export directory set to the system data directory, a protocol named "iadmin.mdb" would
 // replace the program's own data. An admin database that cannot be read there is a reason to refuse,
 // told as what it is.
-std::optional<std::string> SystemDataFileRefusal(const Settings& settings, std::string_view protocolFileName)
+std::optional<std::string> SystemDataFileRefusal(const Installation& installation, std::string_view protocolFileName)
 {
     const std::string name(TrimBlanks(protocolFileName));
     try {
-        if (!IsSystemDataFile(settings, DataFilePath(settings.ExportDataPath, ""), name)) return std::nullopt;
+        if (!IsSystemDataFile(installation, installation.ExportDirectory(), name)) return std::nullopt;
     } catch (const StorageError& error) {
         return " Die Verwaltungsdatenbank kann nicht gelesen werden: " + std::string(error.what());
     }
@@ -45,7 +46,7 @@ std::optional<std::string> SystemDataFileRefusal(const Settings& settings, std::
 }  // namespace
 
 ImportStart CheckImportStart(std::size_t fileCount, std::string_view protocolFileName, bool initialiseDepartment,
-                             const Settings& settings, UserInterface& ui)
+                             const Installation& installation, UserInterface& ui)
 {
     if (fileCount > kMaxImportFiles) {
         ShowNotice(ui, Notice::TooManyFiles);
@@ -56,12 +57,9 @@ ImportStart CheckImportStart(std::size_t fileCount, std::string_view protocolFil
         return ImportStart::Stop;
     }
     // The run and its protocol must not land relative to whatever the current directory is.
-    for (const auto& [key, directory] : {std::pair{"SystemDataPath", &settings.SystemDataPath},
-                                         std::pair{"ExportDataPath", &settings.ExportDataPath}}) {
-        if (auto refusal = RelativePathText(key, *directory)) {
-            ShowGeneralError(ui, " " + *refusal);
-            return ImportStart::Stop;
-        }
+    if (auto refusal = installation.DirectoryRefusal()) {
+        ShowGeneralError(ui, " " + *refusal);
+        return ImportStart::Stop;
     }
     // A name that leaves the export directory is refused before the question about overwriting, which
     // would otherwise ask about a file elsewhere.
@@ -69,12 +67,12 @@ ImportStart CheckImportStart(std::size_t fileCount, std::string_view protocolFil
         ShowNotice(ui, Notice::InvalidFileName);
         return ImportStart::StopAtProtocolName;
     }
-    if (const auto refusal = SystemDataFileRefusal(settings, protocolFileName)) {
+    if (const auto refusal = SystemDataFileRefusal(installation, protocolFileName)) {
         ShowGeneralError(ui, *refusal);
         return ImportStart::StopAtProtocolName;
     }
     // An empty protocol holds nothing worth a question.
-    if (NonEmptyFile(DataFilePath(settings.ExportDataPath, TrimBlanks(protocolFileName))) &&
+    if (NonEmptyFile(installation.ExportFile(protocolFileName)) &&
         AskConfirmation(ui, Question::OverwriteProtocol) != MessageAnswer::Yes) {
         return ImportStart::StopAtProtocolName;
     }

@@ -13,6 +13,8 @@
 // What happens before an import run writes anything, shared by the import dialog and the batch tool.
 namespace kalmora {
 
+class Installation;
+
 inline constexpr std::string_view kDefaultProtocolFileName = "protocol.dat";
 
 enum class ImportStart {
@@ -27,7 +29,7 @@ enum class ImportStart {
 // (Question::OverwriteProtocol), the initialising of the departments (Question::InitialiseDepartments)
 // and the protocol's name (Notice::InvalidFileName when CheckShortFileName fails).
 ImportStart CheckImportStart(std::size_t fileCount, std::string_view protocolFileName, bool initialiseDepartment,
-                             const Settings& settings, UserInterface& ui);
+                             const Installation& installation, UserInterface& ui);
 
 // Where the import dialog opens its lists: the import directory when it can be listed. Otherwise
 // the system data directory becomes the import directory, in the settings and in the settings file;

@@ -3,10 +3,10 @@
 #include "foundation/FailureText.h"
 #include "foundation/FixedText.h"
 #include "foundation/Messages.h"
-#include "foundation/Settings.h"
 #include "foundation/UserInterface.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/ReferenceData.h"
 #include "storage/Schema.h"
 
@@ -21,12 +21,6 @@ namespace {
 
 constexpr std::size_t kHospitalNameWidth = 20;
 constexpr std::size_t kDepartmentNameWidth = 41;
-
-std::string_view WithoutTrailingBlanks(std::string_view text)
-{
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
 
 // Why the department's file could not be deleted; nothing when it is gone now (or never existed).
 std::optional<std::string> RemoveDepartmentFile(const std::filesystem::path& file)
@@ -67,7 +61,7 @@ void RemoveRegistration(Database& admin, std::int64_t rowId)
     admin.Prepare("DELETE FROM " + QuoteIdentifier(kDepartmentsTable) + " WHERE rowid = ?").Bind(1, rowId).Execute();
 }
 
-void ShowDeleting(UserInterface& ui, const std::string& line)
+void ShowDeleting(UserInterface& ui, const DepartmentLine& line)
 {
     ui.SetStatusText(1, " Lösche Datenbank...");
     ui.SetStatusText(2, std::string(HospitalTextOf(line)) + " ");
@@ -83,12 +77,13 @@ enum class Deletion {
 
 // Deletes one department: its database file, then its row. A file that cannot be deleted keeps the
 // row, and is reported.
-Deletion DeleteDepartment(Database& admin, const Settings& settings, const std::string& line, UserInterface& ui)
+Deletion DeleteDepartment(Database& admin, const Installation& installation, const DepartmentLine& line,
+                          UserInterface& ui)
 {
-    const auto registration = FindRegistration(admin, DatabaseFileOf(line));
+    const auto registration = FindRegistration(admin, line.Unit.DatabaseFile);
     if (!registration) return Deletion::AlreadyGone;
     if (!registration->DatabaseFile.empty()) {
-        const auto file = DataFilePath(settings.SystemDataPath, registration->DatabaseFile);
+        const auto file = installation.SystemFile(registration->DatabaseFile);
         if (const auto failure = RemoveDepartmentFile(file)) {
             const std::string department(TrimBlanks(DepartmentTextOf(line)));
             ShowGeneralError(ui, " Die Datenbank " + registration->DatabaseFile + " der Abteilung " + department +
@@ -100,22 +95,7 @@ Deletion DeleteDepartment(Database& admin, const Settings& settings, const std::
     return Deletion::Done;
 }
 
-// The list after deleting: the lines kept and those not reached, the first of them selected.
-void KeepLines(std::vector<std::string>& lines, std::vector<bool>& selected, std::vector<std::string> kept,
-               std::size_t notReachedFrom)
-{
-    kept.insert(kept.end(), lines.begin() + static_cast<std::ptrdiff_t>(notReachedFrom), lines.end());
-    lines = std::move(kept);
-    selected.assign(lines.size(), false);
-    if (!lines.empty()) selected.front() = true;
-}
-
 }  // namespace
-
-std::string DepartmentLine::Key() const
-{
-    return std::string(TrimBlanks(Kanr)) + "/" + std::string(TrimBlanks(Abteilung));
-}
 
 std::string DepartmentLineText(std::string_view kanr, std::string_view hospitalName, std::string_view abteilung,
                                std::string_view departmentName, std::string_view databaseFile, std::string_view status)
@@ -135,68 +115,74 @@ std::string DepartmentLineText(std::string_view kanr, std::string_view hospitalN
     return text;
 }
 
+DepartmentLine MakeDepartmentLine(Department unit, std::string_view hospitalName, std::string_view departmentName,
+                                  std::string_view status)
+{
+    DepartmentLine line{std::move(unit), std::string(status), ""};
+    line.Text = DepartmentLineText(line.Unit.HospitalNumber, hospitalName, line.Unit.DepartmentCode, departmentName,
+                                   line.Unit.DatabaseFile, line.Status);
+    return line;
+}
+
 std::vector<DepartmentLine> ReadDepartmentLines(Database& admin)
 {
     std::vector<DepartmentLine> lines;
     auto rows = admin.Prepare("SELECT \"KANR\", \"ABTEILUNG\", \"MDB_DATEI\", \"Status\" FROM " +
                               QuoteIdentifier(kDepartmentsTable) + " ORDER BY rowid");
     while (rows.Step()) {
-        DepartmentLine line;
-        line.Kanr = rows.Text(0);
-        line.Abteilung = rows.Text(1);
-        const std::string hospitalName = HospitalName(admin, line.Kanr).value_or("");
+        Department unit{rows.Text(0), rows.Text(1), DatabaseFileName(rows.Text(2))};
+        const std::string hospitalName = HospitalName(admin, unit.HospitalNumber).value_or("");
         const std::string departmentName =
-            DepartmentName(admin, LeftCharacters(line.Abteilung, kDepartmentCodeWidth)).value_or("");
-        line.Text =
-            DepartmentLineText(line.Kanr, hospitalName, line.Abteilung, departmentName, rows.Text(2), rows.Text(3));
-        lines.push_back(std::move(line));
+            DepartmentName(admin, LeftCharacters(unit.DepartmentCode, kDepartmentCodeWidth)).value_or("");
+        lines.push_back(MakeDepartmentLine(std::move(unit), hospitalName, departmentName, rows.Text(3)));
     }
     return lines;
 }
 
-std::vector<DepartmentLine> ReadDepartmentLines(const Settings& settings)
+std::vector<DepartmentLine> ReadDepartmentLines(const Installation& installation)
 {
-    Database admin = OpenForReading(settings, DataFilePath(settings.SystemDataPath, kAdminDatabaseFile));
+    Database admin = installation.OpenAdminForReading();
     return ReadDepartmentLines(admin);
 }
 
-std::string_view HospitalTextOf(std::string_view line)
+std::string_view HospitalTextOf(const DepartmentLine& line)
 {
-    return MidCharacters(line, 1, 28);
+    return MidCharacters(line.Text, 1, 28);
 }
 
-std::string_view DepartmentTextOf(std::string_view line)
+std::string_view DepartmentTextOf(const DepartmentLine& line)
 {
-    return MidCharacters(line, 29, 44);
+    return MidCharacters(line.Text, 29, 44);
 }
 
-std::string_view DatabaseFileOf(std::string_view line)
+std::string_view DepartmentTitleOf(const DepartmentLine& line)
 {
-    return WithoutTrailingBlanks(MidCharacters(line, 85, 12));
+    return MidCharacters(line.Text, 30, 44);
 }
 
-bool IsExternal(std::string_view line)
+std::string_view DepartmentNameTextOf(const DepartmentLine& line)
 {
-    return MidCharacters(line, 98, 1) == "E";
+    return MidCharacters(line.Text, 30, 52);
 }
 
-bool CheckDataImported(const Settings& settings, UserInterface& ui)
+bool IsExternal(const DepartmentLine& line)
 {
-    Database admin = OpenForReading(settings, DataFilePath(settings.SystemDataPath, kAdminDatabaseFile));
+    return LeftCharacters(line.Status, 1) == "E";
+}
+
+bool CheckDataImported(const Installation& installation, UserInterface& ui)
+{
+    Database admin = installation.OpenAdminForReading();
     auto rows = admin.Prepare("SELECT 1 FROM " + QuoteIdentifier(kDepartmentsTable) + " LIMIT 1");
     if (rows.Step()) return true;
     ShowNotice(ui, Notice::NoDataImported);
     return false;
 }
 
-std::size_t DeleteDepartments(const Settings& settings, std::vector<std::string>& lines, std::vector<bool>& selected,
-                              UserInterface& ui)
+std::size_t DeleteDepartments(const Installation& installation, const std::vector<DepartmentLine>& chosen,
+                              std::vector<Department>& gone, UserInterface& ui)
 {
-    selected.resize(lines.size(), false);
-    std::size_t toDelete = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        toDelete += selected[i] ? 1 : 0;
-    if (toDelete == 0) {
+    if (chosen.empty()) {
         ShowNotice(ui, Notice::NothingSelected);
         return 0;
     }
@@ -206,39 +192,27 @@ std::size_t DeleteDepartments(const Settings& settings, std::vector<std::string>
     const BusyPointer busy(ui);
     std::optional<ExclusiveLock> lock;
     try {
-        lock.emplace(SystemDataLockFile(settings));
+        lock.emplace(installation.LockFile());
     } catch (const LockedError& error) {
         ShowFailure(ui, error, "");
         return 0;
     }
-    Database admin(DataFilePath(settings.SystemDataPath, kAdminDatabaseFile));
+    Database admin = installation.OpenAdminForWriting();
     std::size_t deleted = 0;
-    std::vector<std::string> kept;
-    std::size_t i = 0;
-    try {
-        for (; i < lines.size(); ++i) {
-            if (!selected[i]) {
-                kept.push_back(lines[i]);
-                continue;
-            }
-            ShowDeleting(ui, lines[i]);
-            switch (DeleteDepartment(admin, settings, lines[i], ui)) {
-            case Deletion::Done:
-                ++deleted;
-                break;
-            case Deletion::FileKept:
-                kept.push_back(lines[i]);
-                break;
-            case Deletion::AlreadyGone:
-                break;
-            }
+    for (const DepartmentLine& line : chosen) {
+        ShowDeleting(ui, line);
+        switch (DeleteDepartment(admin, installation, line, ui)) {
+        case Deletion::Done:
+            ++deleted;
+            gone.push_back(line.Unit);
+            break;
+        case Deletion::AlreadyGone:
+            gone.push_back(line.Unit);
+            break;
+        case Deletion::FileKept:
+            break;
         }
-    } catch (...) {
-        // Also after a failure of the admin database the list shows what is gone and what is not.
-        KeepLines(lines, selected, std::move(kept), i);
-        throw;
     }
-    KeepLines(lines, selected, std::move(kept), i);
     return deleted;
 }
 

@@ -2,10 +2,10 @@
 
 #include "foundation/Conversions.h"
 #include "foundation/FailureText.h"
-#include "foundation/Settings.h"
 #include "reports/DepartmentLines.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 
 #include <exception>
@@ -57,11 +57,9 @@ std::string NormalizeBirthDateInput(std::string_view input, int currentYear)
     return NormalizeDateInput(text, century);
 }
 
-bool DepartmentHoldsPatient(const Settings& settings, std::string_view departmentLine, const PatientSearchKey& key)
+bool DepartmentHoldsPatient(const Installation& installation, const Department& unit, const PatientSearchKey& key)
 {
-    const std::string_view file = DatabaseFileOf(departmentLine);
-    if (file.empty()) throw StorageError("Keine Datenbankdatei eingetragen.");
-    Database department = OpenForReading(settings, DataFilePath(settings.SystemDataPath, file));
+    Database department = installation.OpenForReading(unit);
     const int mode = SearchModeOf(key);
     std::string sql = "SELECT 1 FROM " + QuoteIdentifier(kStaysTable) + " WHERE ";
     if (mode == kByKisId)
@@ -76,23 +74,23 @@ bool DepartmentHoldsPatient(const Settings& settings, std::string_view departmen
     return row.Step();
 }
 
-DepartmentSearchResult SearchDepartments(const Settings& settings, const std::vector<std::string>& lines,
+DepartmentSearchResult SearchDepartments(const Installation& installation, const std::vector<Department>& departments,
                                          std::vector<bool>& selected, SearchStart start, const PatientSearchKey& key)
 {
     std::size_t anchor = 0;
     for (std::size_t index = selected.size(); index-- > 0;) {
         if (selected[index]) anchor = index;
     }
-    selected.assign(lines.size(), false);
+    selected.assign(departments.size(), false);
 
     DepartmentSearchResult result;
     result.Current = anchor;
     const std::size_t first = start == SearchStart::FromBeginning ? 0 : anchor + 1;
-    for (std::size_t index = first; index < lines.size(); ++index) {
+    for (std::size_t index = first; index < departments.size(); ++index) {
         try {
-            if (!DepartmentHoldsPatient(settings, lines[index], key)) continue;
+            if (!DepartmentHoldsPatient(installation, departments[index], key)) continue;
         } catch (const std::exception& failure) {
-            result.Unsearchable.push_back(std::string(DatabaseFileOf(lines[index])) + ": " + GermanReason(failure));
+            result.Unsearchable.push_back(departments[index].DatabaseFile + ": " + GermanReason(failure));
             continue;
         }
         result.Found = true;

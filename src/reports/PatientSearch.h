@@ -10,7 +10,8 @@
 
 namespace kalmora {
 
-struct Settings;
+class Installation;
+struct Department;
 
 // The last search of the ICU reports: it outlives the search window, so the fields show it again,
 // and is cleared whenever the department level loads.
@@ -44,11 +45,12 @@ struct DepartmentSearchResult {
     std::size_t Current = 0;
     std::vector<std::string> Unsearchable;  // "file: reason"
 };
-DepartmentSearchResult SearchDepartments(const Settings& settings, const std::vector<std::string>& lines,
+DepartmentSearchResult SearchDepartments(const Installation& installation, const std::vector<Department>& departments,
                                          std::vector<bool>& selected, SearchStart start, const PatientSearchKey& key);
 
-// True when the department database of the line has a stay with the key (by the search mode).
-bool DepartmentHoldsPatient(const Settings& settings, std::string_view departmentLine, const PatientSearchKey& key);
+// True when the department's database has a stay with the key (by the search mode).
+bool DepartmentHoldsPatient(const Installation& installation, const Department& department,
+                            const PatientSearchKey& key);
 
 // The search over the stay lines of the patient level: the index of the first line from the start
 // that matches the key, or none.

@@ -4,12 +4,12 @@
 #include "foundation/FixedText.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/Rounding.h"
-#include "foundation/Settings.h"
 #include "foundation/Val.h"
 #include "reports/DepartmentLines.h"
 #include "scoring/Tiss28Items.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 
 namespace kalmora {
@@ -86,15 +86,14 @@ std::string ScoreTextOf(std::string_view value)
     return FormatNumber(Val(value), "0.##");
 }
 
-ReportDetail ReadReportDetail(const Settings& settings, std::string_view departmentLine, const SelectedStay& stay)
+ReportDetail ReadReportDetail(const Installation& installation, const DepartmentLine& departmentLine,
+                              const SelectedStay& stay)
 {
     ReportDetail detail;
-    detail.Base.HospitalText = MidCharacters(departmentLine, 1, 28);
-    detail.Base.DepartmentText = MidCharacters(departmentLine, 30, 44);
+    detail.Base.HospitalText = HospitalTextOf(departmentLine);
+    detail.Base.DepartmentText = DepartmentTitleOf(departmentLine);
 
-    const std::string_view file = DatabaseFileOf(departmentLine);
-    if (file.empty()) throw StorageError("Keine Datenbankdatei eingetragen.");
-    Database department = OpenForReading(settings, DataFilePath(settings.SystemDataPath, file));
+    Database department = installation.OpenForReading(departmentLine.Unit);
     ReadBaseData(department, stay, detail.Base);
     detail.Days = ReadSurveyDays(department, stay);
     return detail;

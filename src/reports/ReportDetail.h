@@ -9,7 +9,8 @@
 
 namespace kalmora {
 
-struct Settings;
+class Installation;
+struct DepartmentLine;
 
 // The base-data page of an ICU report as shown: texts ready for their controls and the item
 // indexes of the two outcome lists (0 is the empty item).
@@ -53,9 +54,10 @@ bool ItemTicked(std::string_view value);
 // The stored score as a number ("017" shows 17); a blank score shows nothing.
 std::string ScoreTextOf(std::string_view value);
 
-// The report of the selected stay of the department on `departmentLine`. Reads only. A stay
+// The report of the selected stay of the department. Reads only. A stay
 // without its type-1 row shows its key and the department but no discharge data; a stay without
 // survey days has none.
-ReportDetail ReadReportDetail(const Settings& settings, std::string_view departmentLine, const SelectedStay& stay);
+ReportDetail ReadReportDetail(const Installation& installation, const DepartmentLine& departmentLine,
+                              const SelectedStay& stay);
 
 }  // namespace kalmora

@@ -1,10 +1,10 @@
 #include "reports/StayLines.h"
 
 #include "foundation/Conversions.h"
-#include "foundation/Settings.h"
 #include "reports/DepartmentLines.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "storage/StayFlags.h"
 
@@ -57,18 +57,16 @@ std::vector<StoredStay> ReadStays(Database& department)
     return stays;
 }
 
-std::vector<std::string> ReadStayLines(const Settings& settings, std::string_view departmentLine)
+std::vector<std::string> ReadStayLines(const Installation& installation, const Department& department)
 {
-    const std::string_view file = DatabaseFileOf(departmentLine);
-    if (file.empty()) throw StorageError("Keine Datenbankdatei eingetragen.");
-    Database department = OpenForReading(settings, DataFilePath(settings.SystemDataPath, file));
+    Database database = installation.OpenForReading(department);
     std::vector<std::string> lines;
-    for (const auto& stay : ReadStays(department))
+    for (const auto& stay : ReadStays(database))
         lines.push_back(StayLineText(stay));
     return lines;
 }
 
-SelectedStay SelectedStayOf(std::string_view stayLine, std::string_view departmentLine)
+SelectedStay SelectedStayOf(std::string_view stayLine, const DepartmentLine& departmentLine)
 {
     auto columns = [stayLine](std::size_t start, std::size_t count) {
         return std::string(MidCharacters(stayLine, start, count));

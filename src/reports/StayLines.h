@@ -10,7 +10,9 @@
 namespace kalmora {
 
 class Database;
-struct Settings;
+class Installation;
+struct DepartmentLine;
+struct Department;
 
 // The stay the report detail shows: the department's origin and the stay key.
 struct SelectedStay {
@@ -43,11 +45,11 @@ std::string StayLineText(const StoredStay& stay);
 // Every stay of the department database in stored order.
 std::vector<StoredStay> ReadStays(Database& department);
 
-// The stay lines of the department on `departmentLine`, from its database in the system directory.
-std::vector<std::string> ReadStayLines(const Settings& settings, std::string_view departmentLine);
+// The stay lines of the department, from its database in the system directory.
+std::vector<std::string> ReadStayLines(const Installation& installation, const Department& department);
 
 // The stay key rebuilt from the shown dates of a stay line, and the origin from the department line.
-SelectedStay SelectedStayOf(std::string_view stayLine, std::string_view departmentLine);
+SelectedStay SelectedStayOf(std::string_view stayLine, const DepartmentLine& departmentLine);
 
 // True when the stay of the line has a report (type "INT").
 bool HasReport(std::string_view stayLine);

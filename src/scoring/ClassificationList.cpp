@@ -2,11 +2,11 @@
 
 #include "foundation/Messages.h"
 #include "foundation/NumberFormat.h"
-#include "foundation/Settings.h"
 #include "foundation/UserInterface.h"
 #include "foundation/Val.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/ReferenceData.h"
 #include "storage/Schema.h"
 #include "storage/StayFlags.h"
@@ -45,11 +45,6 @@ std::string PlainNumberText(double value)
     return text;
 }
 
-std::string DepartmentEntry::Key() const
-{
-    return std::string(TrimBlanks(Kanr)) + "/" + std::string(TrimBlanks(Abteilung));
-}
-
 std::string ClassificationEntryText(const DepartmentEntry& entry, NoBedsPlaceholder placeholder)
 {
     // The beds column shows the stored number as text; Val of that text decides about the quotient.
@@ -63,7 +58,7 @@ std::string ClassificationEntryText(const DepartmentEntry& entry, NoBedsPlacehol
     }
 
     std::string text;
-    text += FitToWidth(entry.Kanr, 4);
+    text += FitToWidth(entry.Unit.HospitalNumber, 4);
     text += " - ";
     text += FitToWidth(entry.HospitalName, kHospitalNameWidth);
     text += "  ";
@@ -75,10 +70,10 @@ std::string ClassificationEntryText(const DepartmentEntry& entry, NoBedsPlacehol
     text += "        ";
     text += entry.PreClassification.str();
     text += "      ";
-    text += FitToWidth(entry.Abteilung, 8);
+    text += FitToWidth(entry.Unit.DepartmentCode, 8);
     text += " - ";
     text += FitToWidth(entry.DepartmentName, kDepartmentNameWidth);
-    text += entry.DatabaseFile.str();
+    text += FitToWidth(entry.Unit.DatabaseFile, 12);
     return text;
 }
 
@@ -90,14 +85,13 @@ std::optional<DepartmentEntry> ReadDepartmentEntry(Database& admin, std::string_
     row.BindAll(kanr, abteilung);
     if (!row.Step()) return std::nullopt;
     DepartmentEntry entry;
-    entry.Kanr = row.Text(0);
-    entry.Abteilung = row.Text(1);
-    entry.DatabaseFile = row.Text(2);
+    entry.Unit = {row.Text(0), row.Text(1), DatabaseFileName(row.Text(2))};
     entry.SystemisedBeds = row.Double(3);
     entry.Dgkp = row.Double(4);
     entry.PreClassification = row.Text(5);
-    entry.HospitalName = HospitalName(admin, entry.Kanr).value_or("");
-    entry.DepartmentName = DepartmentName(admin, LeftCharacters(entry.Abteilung, kDepartmentCodeWidth)).value_or("");
+    entry.HospitalName = HospitalName(admin, entry.Unit.HospitalNumber).value_or("");
+    entry.DepartmentName =
+        DepartmentName(admin, LeftCharacters(entry.Unit.DepartmentCode, kDepartmentCodeWidth)).value_or("");
     entry.Text = ClassificationEntryText(entry, NoBedsPlaceholder::AsListed);
     return entry;
 }
@@ -112,15 +106,15 @@ bool HasClassifiableStays(Database& department)
     return query.Step();
 }
 
-std::vector<DepartmentEntry> ClassifiableDepartments(const Settings& settings, UserInterface& ui,
-                                                     std::vector<std::string>* unreadable)
+std::vector<DepartmentEntry> ClassifiableDepartments(const Installation& installation, UserInterface& ui,
+                                                     std::vector<DepartmentKey>* unreadable)
 {
     const ReadyAtEnd ready(ui);
     const BusyPointer busy(ui);
     ui.SetStatusText(1, " Intensivberichte vorbereiten...");
-    RequireFullPath("SystemDataPath", settings.SystemDataPath);
+    installation.RequireSystemDirectory();
     // Plays back what a killed writer left, which a read-only connection cannot do.
-    Database admin = OpenForReading(settings, DataFilePath(settings.SystemDataPath, kAdminDatabaseFile));
+    Database admin = installation.OpenAdminForReading();
     std::vector<std::pair<std::string, std::string>> keys;
     {
         auto rows = admin.Prepare("SELECT \"KANR\", \"ABTEILUNG\" FROM " + QuoteIdentifier(kDepartmentsTable) +
@@ -134,15 +128,14 @@ std::vector<DepartmentEntry> ClassifiableDepartments(const Settings& settings, U
         auto entry = ReadDepartmentEntry(admin, kanr, abteilung);
         if (!entry) continue;
         try {
-            const auto file = std::string(entry->DatabaseFile.Trimmed());
-            if (file.empty()) throw StorageError("Keine Datenbankdatei eingetragen.");
-            Database department = OpenForReading(settings, DataFilePath(settings.SystemDataPath, file));
+            if (entry->Unit.DatabaseFile.empty()) throw StorageError("Keine Datenbankdatei eingetragen.");
+            Database department = installation.OpenForReading(installation.DatabaseOf(entry->Unit));
             if (HasClassifiableStays(department)) entries.push_back(std::move(*entry));
         } catch (const std::runtime_error& error) {
             // A damaged file, or one a crashed writer left while another run holds the data.
-            ShowGeneralError(ui, " Abteilung " + entry->Key() + " (" + std::string(entry->DatabaseFile.Trimmed()) +
+            ShowGeneralError(ui, " Abteilung " + entry->Unit.Key().Text() + " (" + entry->Unit.DatabaseFile +
                                      ") kann nicht gelesen werden: " + error.what());
-            if (unreadable) unreadable->push_back(entry->Key());
+            if (unreadable) unreadable->push_back(entry->Unit.Key());
         }
     }
     return entries;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FixedText.h"
+#include "storage/Department.h"
 
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@ namespace kalmora {
 
 class Database;
 class UserInterface;
-struct Settings;
+class Installation;
 
 // Width of an entry of the classification list. The result table and the base data read their
 // input back from fixed positions of it, so every field is cut or padded to its width.
@@ -28,18 +29,13 @@ enum class NoBedsPlaceholder { AsListed, AsSaved };
 // One department of the classification list: its row of "Dateiverwaltung" with the reference
 // names, and the entry text the list shows.
 struct DepartmentEntry {
-    std::string Kanr;       // as stored, the key of "Dateiverwaltung"
-    std::string Abteilung;  // as stored
+    Department Unit;
     std::string HospitalName;
     std::string DepartmentName;
     double Dgkp = 0.0;
     double SystemisedBeds = 0.0;
     FixedText<2> PreClassification;
-    FixedText<12> DatabaseFile;
     std::string Text;
-
-    // "KANR/ABTEILUNG" without blanks, as the user names a department.
-    std::string Key() const;
 };
 
 // The 191-character entry: hospital, DGKP, beds, DGKP per bed, pre-classification, department and
@@ -54,9 +50,9 @@ bool HasClassifiableStays(Database& department);
 
 // Every department of "Dateiverwaltung", in key order, whose database has classifiable stays. A
 // department whose database cannot be read is reported as a general error with the department and
-// the reason, and left out, its key ("KANR/ABTEILUNG") added to `unreadable` where that is given; the
-// others are still listed. The caller shows Notice::NoDischargedPatients for an empty list.
-std::vector<DepartmentEntry> ClassifiableDepartments(const Settings& settings, UserInterface& ui,
-                                                     std::vector<std::string>* unreadable = nullptr);
+// the reason, and left out, its key added to `unreadable` where that is given; the others are still
+// listed. The caller shows Notice::NoDischargedPatients for an empty list.
+std::vector<DepartmentEntry> ClassifiableDepartments(const Installation& installation, UserInterface& ui,
+                                                     std::vector<DepartmentKey>* unreadable = nullptr);
 
 }  // namespace kalmora

@@ -3,10 +3,10 @@
 #include "foundation/Conversions.h"
 #include "foundation/Messages.h"
 #include "foundation/NumberFormat.h"
-#include "foundation/Settings.h"
 #include "foundation/UserInterface.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Integrity.h"
 #include "storage/Schema.h"
 #include "storage/VerifiedFiles.h"
@@ -14,12 +14,12 @@
 namespace kalmora {
 
 std::vector<ClassifiedDepartment> ClassifyDepartments(const std::vector<DepartmentEntry>& selected,
-                                                      const Settings& settings, UserInterface& ui)
+                                                      const Installation& installation,
+                                                      const ClassificationSettings& classification, UserInterface& ui)
 {
     const ReadyAtEnd ready(ui);
-    const ExclusiveLock lock(SystemDataLockFile(settings));
-    Database admin(DataFilePath(settings.SystemDataPath, kAdminDatabaseFile));
-    const ClassificationSettings classification = ClassificationSettingsOf(settings);
+    const ExclusiveLock lock = installation.TakeLock();
+    Database admin = installation.OpenAdminForWriting();
     std::vector<ClassifiedDepartment> rows;
     {
         const BusyPointer busy(ui);
@@ -30,9 +30,9 @@ std::vector<ClassifiedDepartment> ClassifyDepartments(const std::vector<Departme
             ClassifiedDepartment row{entry,
                                      ClassificationInputs(entry.Dgkp, entry.SystemisedBeds, entry.PreClassification)};
             try {
-                const std::string file(entry.DatabaseFile.Trimmed());
+                const std::string& file = entry.Unit.DatabaseFile;
                 if (file.empty()) throw StorageError("Keine Datenbankdatei eingetragen.");
-                Database department(DataFilePath(settings.SystemDataPath, file));
+                Database department(installation.DatabaseOf(entry.Unit));
                 VerifyDatabase(admin, department, DatabaseKind::Department);
                 ClassifyDepartment(department, classification, row.Result);
                 // The classification rewrote the department's scratch table after the check: that
@@ -40,9 +40,8 @@ std::vector<ClassifiedDepartment> ClassifyDepartments(const std::vector<Departme
                 if (const auto written = VersionOf(department.Path())) VerifiedFiles(admin).Remember(file, *written);
                 rows.push_back(std::move(row));
             } catch (const StorageError& error) {
-                ShowGeneralError(ui, " Einstufung der Abteilung " + entry.Key() + " (" +
-                                         std::string(entry.DatabaseFile.Trimmed()) +
-                                         ") nicht möglich: " + error.what());
+                ShowGeneralError(ui, " Einstufung der Abteilung " + entry.Unit.Key().Text() + " (" +
+                                         entry.Unit.DatabaseFile + ") nicht möglich: " + error.what());
             }
             ui.ProcessPendingEvents();
         }

@@ -11,6 +11,7 @@
 namespace kalmora {
 
 class UserInterface;
+class Installation;
 struct Settings;
 
 // One row of the result table: the department's list entry and its classification.
@@ -48,13 +49,14 @@ inline constexpr std::array<std::string_view, kClassificationColumnCount> kClass
     "Kommentar",
 };
 
-// Classifies the given entries in their order with the classification settings of `settings`,
+// Classifies the given entries in their order with the classification settings `classification`,
 // showing the department being worked on in the status bar. A department whose database fails is
 // reported as a general error with the department and the reason and gets no row; the others are
 // still classified. Holds the system data lock throughout, so no import replaces a database
 // meanwhile; throws LockedError when another process holds it.
 std::vector<ClassifiedDepartment> ClassifyDepartments(const std::vector<DepartmentEntry>& selected,
-                                                      const Settings& settings, UserInterface& ui);
+                                                      const Installation& installation,
+                                                      const ClassificationSettings& classification, UserInterface& ui);
 
 // The 24 cell texts of a department's row, in German number formats.
 std::array<std::string, kClassificationColumnCount> ClassificationCells(const ClassifiedDepartment& row,

@@ -1,10 +1,10 @@
 #include "scoring/DepartmentBaseData.h"
 
 #include "foundation/DiagnosticLog.h"
-#include "foundation/Settings.h"
 #include "foundation/Val.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 
 namespace kalmora {
@@ -38,7 +38,7 @@ std::optional<DepartmentEntry> StoredFigures(Database& admin, const DepartmentEn
 {
     auto row = admin.Prepare("SELECT \"SBETT\", \"DGKP\", \"VOREINSTUFUNG\" FROM " +
                              QuoteIdentifier(kDepartmentsTable) + " WHERE \"KANR\" = ? AND \"ABTEILUNG\" = ?");
-    row.BindAll(entry.Kanr, entry.Abteilung);
+    row.BindAll(entry.Unit.HospitalNumber, entry.Unit.DepartmentCode);
     if (!row.Step()) return std::nullopt;
     DepartmentEntry stored = entry;
     stored.SystemisedBeds = row.Double(0);
@@ -92,7 +92,7 @@ BaseDataInput ChangedBaseData(const BaseDataInput& shown, const BaseDataInput& t
     return changed;
 }
 
-BaseDataOutcome SaveDepartmentBaseData(const Settings& settings, const DepartmentEntry& entry,
+BaseDataOutcome SaveDepartmentBaseData(const Installation& installation, const DepartmentEntry& entry,
                                        const BaseDataInput& input)
 {
     BaseDataOutcome outcome;
@@ -118,8 +118,8 @@ BaseDataOutcome SaveDepartmentBaseData(const Settings& settings, const Departmen
     {
         // Read and written under one lock: a field another caller has just stored is kept unless
         // this save names it.
-        const ExclusiveLock lock(SystemDataLockFile(settings));
-        Database admin(DataFilePath(settings.SystemDataPath, kAdminDatabaseFile));
+        const ExclusiveLock lock = installation.TakeLock();
+        Database admin = installation.OpenAdminForWriting();
         Transaction transaction(admin);
         const std::optional<DepartmentEntry> stored = StoredFigures(admin, entry);
         if (stored) saved = *stored;
@@ -131,7 +131,7 @@ BaseDataOutcome SaveDepartmentBaseData(const Settings& settings, const Departmen
             admin
                 .Prepare("UPDATE " + QuoteIdentifier(kDepartmentsTable) + " SET " + QuoteIdentifier(column) +
                          " = ? WHERE \"KANR\" = ? AND \"ABTEILUNG\" = ?")
-                .BindAll(value, entry.Kanr, entry.Abteilung)
+                .BindAll(value, entry.Unit.HospitalNumber, entry.Unit.DepartmentCode)
                 .Execute();
         };
         if (stored) {
@@ -143,7 +143,7 @@ BaseDataOutcome SaveDepartmentBaseData(const Settings& settings, const Departmen
         transaction.Commit();
         // Stored: a lock the engine could not give up afterwards is for the IT to know.
         if (!transaction.LateFailure().empty()) {
-            WriteDiagnostic(DataFilePath(settings.SystemDataPath, ""), "Basisdaten gespeichert, danach",
+            WriteDiagnostic(installation.SystemDirectory(), "Basisdaten gespeichert, danach",
                             transaction.LateFailure());
         }
     }

@@ -9,7 +9,7 @@
 
 namespace kalmora {
 
-struct Settings;
+class Installation;
 
 // The checks run when the DGKP field (2 decimals, 6 characters, negatives allowed) or the bed field
 // (whole number, 3 characters) is left.
@@ -48,7 +48,7 @@ struct BaseDataOutcome {
 // department's row in "Dateiverwaltung" and rebuilds its entry from the row as it then stands (from
 // `entry` and the given fields when the row is gone). An empty DGKP counts as 0. Reads and writes
 // under the system data lock; throws LockedError when another process holds it.
-BaseDataOutcome SaveDepartmentBaseData(const Settings& settings, const DepartmentEntry& entry,
+BaseDataOutcome SaveDepartmentBaseData(const Installation& installation, const DepartmentEntry& entry,
                                        const BaseDataInput& input);
 
 }  // namespace kalmora

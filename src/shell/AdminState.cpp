@@ -1,6 +1,7 @@
 #include "shell/AdminState.h"
 
 #include "storage/Database.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 
 #include <string>
@@ -8,13 +9,13 @@
 
 namespace kalmora {
 
-bool AdminListsNoDepartment(const Settings& settings)
+bool AdminListsNoDepartment(const Installation& installation)
 {
-    if (auto refusal = RelativePathText("SystemDataPath", settings.SystemDataPath)) {
+    if (auto refusal = installation.SystemDirectoryRefusal()) {
         throw StorageError("Die Verwaltungsdatenbank " + std::string(kAdminDatabaseFile) +
                            " kann nicht gefunden werden: " + *refusal);
     }
-    const auto file = DataFilePath(settings.SystemDataPath, kAdminDatabaseFile);
+    const auto file = installation.AdminDatabase();
     // Opening without the create flag would fail as well, but with the engine's English words.
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
@@ -26,9 +27,8 @@ bool AdminListsNoDepartment(const Settings& settings)
         auto any = admin.Prepare("SELECT 1 FROM " + QuoteIdentifier(kDepartmentsTable) + " LIMIT 1");
         return !any.Step();
     } catch (const StorageError& failure) {
-        throw StorageError("Die Verwaltungsdatenbank " + file.string() + " kann nicht gelesen werden.\n" +
-                               failure.what(),
-                           failure);
+        throw StorageError(
+            "Die Verwaltungsdatenbank " + file.string() + " kann nicht gelesen werden.\n" + failure.what(), failure);
     }
 }
 

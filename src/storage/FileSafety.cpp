@@ -2,7 +2,6 @@
 
 #include "foundation/Platform.h"
 #include "foundation/SafeFile.h"
-#include "foundation/Settings.h"
 #include "foundation/Utf8Path.h"
 #include "storage/Schema.h"
 #include "storage/SystemFiles.h"
@@ -31,11 +30,11 @@ std::string UnfinishedWriteText(const std::filesystem::path& file)
 }
 
 // Opening the database for writing plays the journal back; only a run that holds the lock may write.
-void FinishUnfinishedWrite(const Settings& settings, const std::filesystem::path& file)
+void FinishUnfinishedWrite(const std::filesystem::path& lockFile, const std::filesystem::path& file)
 {
     std::optional<ExclusiveLock> lock;
     try {
-        lock.emplace(SystemDataLockFile(settings));
+        lock.emplace(lockFile);
     } catch (const LockedError&) {
         throw LockedError(UnfinishedWriteText(file) +
                           " und kann erst wiederhergestellt werden, wenn der Import oder Export fertig ist, der "
@@ -320,21 +319,15 @@ ExclusiveLock::~ExclusiveLock()
     platform::ReleaseLock(m_lock);
 }
 
-std::filesystem::path SystemDataLockFile(const Settings& settings)
-{
-    RequireFullPath("SystemDataPath", settings.SystemDataPath);
-    return DataFilePath(settings.SystemDataPath, kLockFileName);
-}
-
 namespace {
 
 // A database that a run killed between its two renames left only as its previous file is put back
 // before it is read, under the lock, as the next writer would.
-void PutBackBeforeReading(const Settings& settings, const std::filesystem::path& file)
+void PutBackBeforeReading(const std::filesystem::path& lockFile, const std::filesystem::path& file)
 {
     if (EntryExists(file) || !EntryExists(PreviousDatabaseOf(file))) return;
     try {
-        const ExclusiveLock lock(SystemDataLockFile(settings));
+        const ExclusiveLock lock(lockFile);
         PutBackMissingDatabase(file);
     } catch (const LockedError&) {
         throw LockedError("Die Datenbank " + Utf8Of(file) + " fehlt; ihre Vorgängerin " +
@@ -346,9 +339,9 @@ void PutBackBeforeReading(const Settings& settings, const std::filesystem::path&
 
 }  // namespace
 
-Database OpenForReading(const Settings& settings, const std::filesystem::path& file)
+Database OpenForReading(const std::filesystem::path& lockFile, const std::filesystem::path& file)
 {
-    PutBackBeforeReading(settings, file);
+    PutBackBeforeReading(lockFile, file);
     {
         Database reading(file, OpenMode::ReadOnly);
         try {
@@ -358,7 +351,7 @@ Database OpenForReading(const Settings& settings, const std::filesystem::path& f
             if (!error.IsUnfinishedWrite()) throw;
         }
     }
-    FinishUnfinishedWrite(settings, file);
+    FinishUnfinishedWrite(lockFile, file);
     Database reading(file, OpenMode::ReadOnly);
     ReadSchema(reading);
     return reading;

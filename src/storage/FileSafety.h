@@ -12,8 +12,6 @@
 
 namespace kalmora {
 
-struct Settings;
-
 // Replaces `target` by `source` in one step (rename) and makes the change durable: afterwards the
 // target is either the complete old file or the complete new one, also after a crash.
 void ReplaceFileDurably(const std::filesystem::path& source, const std::filesystem::path& target);
@@ -108,10 +106,6 @@ private:
 
 inline constexpr std::string_view kLockFileName = "kalmora.lock";
 
-// The lock file that keeps two runs on one system data directory apart. Throws SettingsPathError
-// when the settings give the system data directory as a relative path.
-std::filesystem::path SystemDataLockFile(const Settings& settings);
-
 // Another process holds the lock: a notice, to be tried again later.
 class LockedError : public NoticeError {
 public:
@@ -126,9 +120,9 @@ public:
 };
 
 // Opens a database to read it. A journal that a crashed writer left beside it is first played back,
-// and a database that a killed run left only as its previous file is first put back, under the system
-// data lock (a read-only connection cannot do it); when another run holds the lock, throws
+// and a database that a killed run left only as its previous file is first put back, under the lock
+// of `lockFile` (a read-only connection cannot do it); when another run holds the lock, throws
 // LockedError with a text that says so.
-Database OpenForReading(const Settings& settings, const std::filesystem::path& file);
+Database OpenForReading(const std::filesystem::path& lockFile, const std::filesystem::path& file);
 
 }  // namespace kalmora

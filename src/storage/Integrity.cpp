@@ -1,8 +1,8 @@
 #include "storage/Integrity.h"
 
-#include "foundation/Settings.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "storage/VerifiedFiles.h"
 
@@ -160,13 +160,13 @@ std::string EngineProblem(Database& database)
     return check.Text(0) == "ok" ? std::string() : std::string("Tabellen oder Indizes sind fehlerhaft");
 }
 
-std::string ProblemOfFile(const Settings& settings, const std::filesystem::path& file, DatabaseKind kind)
+std::string ProblemOfFile(const Installation& installation, const std::filesystem::path& file, DatabaseKind kind)
 {
     if (!EntryExists(file) && !EntryExists(PreviousDatabaseOf(file))) {
         return "Datei nicht gefunden";
     }
     try {
-        Database database = OpenForReading(settings, file);
+        Database database = installation.OpenForReading(file);
         return FirstProblem(database, kind);
     } catch (const LockedError&) {
         throw;
@@ -177,12 +177,12 @@ std::string ProblemOfFile(const Settings& settings, const std::filesystem::path&
 
 // The previous file beside a department database: settled under the lock where it can be, named
 // where it cannot. While another run holds the lock, it may be that run's own.
-std::optional<IntegrityFinding> UnsettledPrevious(const Settings& settings, const std::filesystem::path& file)
+std::optional<IntegrityFinding> UnsettledPrevious(const Installation& installation, const std::filesystem::path& file)
 {
     const auto previous = PreviousDatabaseOf(file);
     if (!EntryExists(previous)) return std::nullopt;
     try {
-        const ExclusiveLock lock(SystemDataLockFile(settings));
+        const ExclusiveLock lock = installation.TakeLock();
     } catch (const LockedError&) {
         return std::nullopt;
     }
@@ -228,16 +228,16 @@ void VerifyDatabase(Database& admin, Database& database, DatabaseKind kind)
     if (before && VersionOf(database.Path()) == before) verified.Remember(name, *before);
 }
 
-std::vector<IntegrityFinding> CheckInstallation(const Settings& settings)
+std::vector<IntegrityFinding> CheckInstallation(const Installation& installation)
 {
-    const auto adminFile = DataFilePath(settings.SystemDataPath, kAdminDatabaseFile);
-    const auto templateFile = DataFilePath(settings.SystemDataPath, kTemplateDatabaseFile);
+    const auto adminFile = installation.AdminDatabase();
+    const auto templateFile = installation.TemplateDatabase();
     std::vector<IntegrityFinding> findings{
-        {adminFile, ProblemOfFile(settings, adminFile, DatabaseKind::Admin)},
-        {templateFile, ProblemOfFile(settings, templateFile, DatabaseKind::Template)}};
+        {adminFile, ProblemOfFile(installation, adminFile, DatabaseKind::Admin)},
+        {templateFile, ProblemOfFile(installation, templateFile, DatabaseKind::Template)}};
     std::vector<std::string> departmentFiles;
     {
-        Database admin = OpenForReading(settings, adminFile);
+        Database admin = installation.OpenForReading(adminFile);
         auto rows =
             admin.Prepare("SELECT \"MDB_DATEI\" FROM " + QuoteIdentifier(kDepartmentsTable) + " ORDER BY rowid");
         while (rows.Step())
@@ -250,9 +250,9 @@ std::vector<IntegrityFinding> CheckInstallation(const Settings& settings)
             findings.push_back({"(ohne Datenbankdatei)", "keine Datenbankdatei eingetragen"});
             continue;
         }
-        const auto file = DataFilePath(settings.SystemDataPath, name.substr(first, last - first + 1));
-        findings.push_back({file, ProblemOfFile(settings, file, DatabaseKind::Department)});
-        if (auto previous = UnsettledPrevious(settings, file)) findings.push_back(std::move(*previous));
+        const auto file = installation.SystemFile(name.substr(first, last - first + 1));
+        findings.push_back({file, ProblemOfFile(installation, file, DatabaseKind::Department)});
+        if (auto previous = UnsettledPrevious(installation, file)) findings.push_back(std::move(*previous));
     }
     return findings;
 }

@@ -7,7 +7,7 @@
 namespace kalmora {
 
 class Database;
-struct Settings;
+class Installation;
 
 // What a database file of the program is, and so which layout the check expects of it.
 enum class DatabaseKind {
@@ -40,6 +40,6 @@ struct IntegrityFinding {
 // Checks the admin database, the template and every registered department's database in full, in
 // the admin database's order, and names a department's previous database that a killed import left.
 // Throws StorageError when the admin database cannot be opened at all.
-std::vector<IntegrityFinding> CheckInstallation(const Settings& settings);
+std::vector<IntegrityFinding> CheckInstallation(const Installation& installation);
 
 }  // namespace kalmora

@@ -4,10 +4,10 @@
 #include "foundation/FixedText.h"
 #include "foundation/Platform.h"
 #include "foundation/SafeFile.h"
-#include "foundation/Settings.h"
 #include "foundation/Utf8Path.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 
 #include <algorithm>
@@ -52,9 +52,9 @@ std::vector<std::string> RegisteredDatabaseFiles(Database& admin)
     return files;
 }
 
-bool IsSystemDataFile(const Settings& settings, const std::filesystem::path& directory, std::string_view name)
+bool IsSystemDataFile(const Installation& installation, const std::filesystem::path& directory, std::string_view name)
 {
-    const auto system = DataFilePath(settings.SystemDataPath, "");
+    const auto system = installation.SystemDirectory();
     const bool inSystemDirectory = platform::SameEntry(directory, system);
     // The same file under another name: another case on a case-insensitive file system, a second link.
     const auto target = directory / PathFromUtf8(name);
@@ -68,7 +68,7 @@ bool IsSystemDataFile(const Settings& settings, const std::filesystem::path& dir
         return true;
     }
     std::vector<std::string> registered;
-    const auto admin = DataFilePath(settings.SystemDataPath, kAdminDatabaseFile);
+    const auto admin = installation.AdminDatabase();
     std::error_code error;
     if (std::filesystem::is_regular_file(admin, error)) {
         try {

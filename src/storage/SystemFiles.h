@@ -8,7 +8,7 @@
 namespace kalmora {
 
 class Database;
-struct Settings;
+class Installation;
 
 // The database files of the registered departments, as the admin database names them, without
 // blanks; a row without a file is left out.
@@ -18,6 +18,6 @@ std::vector<std::string> RegisteredDatabaseFiles(Database& admin);
 // template, the scratch database, the lock, the diagnostic log or a registered department's
 // database. A file the user names (the protocol, an export) must never replace one of them. Throws
 // StorageError when the admin database cannot be read.
-bool IsSystemDataFile(const Settings& settings, const std::filesystem::path& directory, std::string_view name);
+bool IsSystemDataFile(const Installation& installation, const std::filesystem::path& directory, std::string_view name);
 
 }  // namespace kalmora

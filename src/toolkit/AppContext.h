@@ -2,6 +2,7 @@
 
 #include "foundation/Settings.h"
 #include "reports/ReportSelection.h"
+#include "storage/Installation.h"
 
 class QDialog;
 class QWidget;
@@ -32,6 +33,9 @@ struct AppContext {
     UserInterface& Ui;
     WindowOpener& Windows;
     ReportSelection Reports{};
+
+    // The installation as the settings give it now; the options and the set-up change them.
+    Installation Files() const { return Installation(Config); }
 };
 
 }  // namespace kalmora

@@ -30,9 +30,17 @@ FixedColumnList::FixedColumnList(const QString& name, QWidget* parent) : QListWi
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void FixedColumnList::AddLine(std::string_view line)
+void FixedColumnList::AddLine(std::string_view line, const QVariant& value)
 {
-    addItem(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    auto* entry = new QListWidgetItem(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    entry->setData(Qt::UserRole, value);
+    addItem(entry);
+}
+
+QVariant FixedColumnList::Value(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    return entry ? entry->data(Qt::UserRole) : QVariant();
 }
 
 std::string FixedColumnList::Line(int index) const

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QListWidget>
+#include <QVariant>
 
 #include <span>
 #include <string>
@@ -15,17 +16,19 @@ namespace kalmora {
 QFont FixedColumnFont(const QFont& base);
 
 // A list of text lines with fixed character columns, in the fixed-pitch font. Lines keep their
-// blanks; the next window reads them back by position.
+// blanks. A line may carry the value it shows, which the windows work with instead of its text.
 class FixedColumnList : public QListWidget {
     Q_OBJECT
 
 public:
     explicit FixedColumnList(const QString& name, QWidget* parent = nullptr);
 
-    void AddLine(std::string_view line);
+    void AddLine(std::string_view line, const QVariant& value = {});
     // The line as it was added, UTF-8; empty for an index outside the list.
     std::string Line(int index) const;
     int LineCount() const { return count(); }
+    // The value the line was added with; invalid for an index outside the list.
+    QVariant Value(int index) const;
 
     bool IsLineSelected(int index) const;
     void SetLineSelected(int index, bool selected);

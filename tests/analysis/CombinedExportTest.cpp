@@ -6,6 +6,7 @@
 #include "reports/DepartmentLines.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "support/DepartmentRows.h"
 #include "support/Files.h"
@@ -49,7 +50,7 @@ public:
 
     // Department A: two stays, the first with its imported survey day and the three kinds of filled-in
     // days, the second with one imported day.
-    std::string DepartmentA()
+    DepartmentLine DepartmentA()
     {
         Database department = NewDepartment("12100101X002");
         test::AddStay(department, kA1);
@@ -66,7 +67,7 @@ public:
 
     // Department B: its own stay, and A's first stay once more (with another state) with the same
     // survey day and a further one.
-    std::string DepartmentB()
+    DepartmentLine DepartmentB()
     {
         Database department = NewDepartment("12510101X002");
         test::AddStay(department, kB1);
@@ -85,9 +86,9 @@ public:
         return Database(System() / file);
     }
 
-    static std::string Line(const std::string& abteilung, const std::string& file)
+    static DepartmentLine Line(const std::string& abteilung, const std::string& file)
     {
-        return ExportLineText(DepartmentLineText("K002", "Nord", abteilung, "Intensiv", file, "EXTERN"));
+        return MakeDepartmentLine({"K002", abteilung, file}, "Nord", "Intensiv", "EXTERN");
     }
 
     // Every row of the three tables in stored order, by key, stay state and qualifier.
@@ -125,17 +126,17 @@ public:
 
 TEST_F(CombinedExportTest, DepartmentsInListOrderWithTheirImportedSurveyDaysAndNoKeyTwice)
 {
-    const std::string a = DepartmentA();
-    const std::string b = DepartmentB();
+    const DepartmentLine a = DepartmentA();
+    const DepartmentLine b = DepartmentB();
 
-    EXPECT_EQ(ExportDepartments(settings, {a, b}, "gesamt.mdb", ui), Target());
+    EXPECT_EQ(ExportDepartments(kalmora::Installation(settings), {a, b}, "gesamt.mdb", ui), Target());
     // A's first stay comes first and stays as A has it; B's copy of it adds only its new survey day.
     EXPECT_EQ(Rows(Target()), (std::vector<std::string>{"stay A000000001 O", "stay A000000002 O", "stay B000000001 O",
                                                         "type1 A000000001", "type1 A000000002", "type1 B000000001",
                                                         "day A000000001 20240102 3", "day A000000002 20240102 3",
                                                         "day B000000001 20240103 3", "day A000000001 20240105 3"}));
 
-    ExportDepartments(settings, {b, a}, "other.mdb", ui);
+    ExportDepartments(kalmora::Installation(settings), {b, a}, "other.mdb", ui);
     EXPECT_EQ(Rows(Target("other.mdb")),
               (std::vector<std::string>{"stay B000000001 O", "stay A000000001 W", "stay A000000002 O",
                                         "type1 B000000001", "type1 A000000001", "type1 A000000002",
@@ -150,10 +151,10 @@ TEST_F(CombinedExportTest, DepartmentsInListOrderWithTheirImportedSurveyDaysAndN
 
 TEST_F(CombinedExportTest, ShowsEachDepartmentInTheStatusBarAndEndsReady)
 {
-    const std::string a = DepartmentA();
-    const std::string b = DepartmentB();
+    const DepartmentLine a = DepartmentA();
+    const DepartmentLine b = DepartmentB();
 
-    ExportDepartments(settings, {a, b}, "gesamt.mdb", ui);
+    ExportDepartments(kalmora::Installation(settings), {a, b}, "gesamt.mdb", ui);
 
     EXPECT_EQ(ui.StatusHistory(1),
               (std::vector<std::string>{" Erstelle Gesamtdatenbank...", " Erstelle Gesamtdatenbank...", " Bereit"}));
@@ -175,7 +176,7 @@ TEST_F(CombinedExportTest, ShowsEachDepartmentInTheStatusBarAndEndsReady)
 
 TEST_F(CombinedExportTest, WithoutDepartmentsTheCombinedDatabaseIsAnEmptyCopyOfTheTemplate)
 {
-    ExportDepartments(settings, {}, "gesamt.mdb", ui);
+    ExportDepartments(kalmora::Installation(settings), {}, "gesamt.mdb", ui);
 
     EXPECT_TRUE(Rows(Target()).empty());
     EXPECT_EQ(test::ReadText(Target()), test::ReadText(System() / "ibds.mdb"));
@@ -183,15 +184,15 @@ TEST_F(CombinedExportTest, WithoutDepartmentsTheCombinedDatabaseIsAnEmptyCopyOfT
 
 TEST_F(CombinedExportTest, EveryExportStartsAfreshSoTwiceGivesTheSameFile)
 {
-    const std::string a = DepartmentA();
-    const std::string b = DepartmentB();
-    ExportDepartments(settings, {b}, "gesamt.mdb", ui);
+    const DepartmentLine a = DepartmentA();
+    const DepartmentLine b = DepartmentB();
+    ExportDepartments(kalmora::Installation(settings), {b}, "gesamt.mdb", ui);
     // An earlier export's journal must not be played back into the new file.
     test::WriteText(dir / "export" / "gesamt.mdb-journal", "not a journal of this file");
 
-    ExportDepartments(settings, {a}, "gesamt.mdb", ui);
+    ExportDepartments(kalmora::Installation(settings), {a}, "gesamt.mdb", ui);
     const std::string once = test::ReadText(Target());
-    ExportDepartments(settings, {a}, "gesamt.mdb", ui);
+    ExportDepartments(kalmora::Installation(settings), {a}, "gesamt.mdb", ui);
 
     EXPECT_EQ(test::ReadText(Target()), once);
     EXPECT_EQ(Rows(Target()),
@@ -204,13 +205,13 @@ TEST_F(CombinedExportTest, AFailedExportLeavesTheEarlierFileUnderTheNameAsItWas)
 {
     struct Case {
         const char* Name;
-        std::function<std::vector<std::string>(CombinedExportTest&)> Prepare;  // the lines to export
-        std::string Message;                                                   // the start of the reason
+        std::function<std::vector<DepartmentLine>(CombinedExportTest&)> Prepare;  // the departments to export
+        std::string Message;                                                      // the start of the reason
     };
     const std::vector<Case> cases{
         {"template neither usable nor to be made anew",
          [](CombinedExportTest& t) {
-             std::vector<std::string> lines{t.DepartmentA()};
+             std::vector<DepartmentLine> lines{t.DepartmentA()};
              fs::remove(t.System() / "ibds.mdb");
              fs::create_directories(t.System() / "ibds.mdb" / "Ordner");
              return lines;
@@ -218,18 +219,18 @@ TEST_F(CombinedExportTest, AFailedExportLeavesTheEarlierFileUnderTheNameAsItWas)
          "Die Vorlagendatenbank "},
         {"department database missing",
          [](CombinedExportTest& t) {
-             return std::vector<std::string>{t.DepartmentA(), Line("12510101", "12510101X002")};
+             return std::vector<DepartmentLine>{t.DepartmentA(), Line("12510101", "12510101X002")};
          },
          "Die Datenbank 12510101X002 der Abteilung 12510101 - Intensiv wurde nicht gefunden."},
         {"department database damaged",
          [](CombinedExportTest& t) {
              test::WriteText(t.System() / "12510101X002", std::string(4096, 'x'));
-             return std::vector<std::string>{t.DepartmentA(), Line("12510101", "12510101X002")};
+             return std::vector<DepartmentLine>{t.DepartmentA(), Line("12510101", "12510101X002")};
          },
          "Die Abteilung 12510101 - Intensiv (12510101X002) kann nicht exportiert werden: "},
         {"no database file named",
          [](CombinedExportTest& t) {
-             return std::vector<std::string>{t.DepartmentA(), Line("12510101", "")};
+             return std::vector<DepartmentLine>{t.DepartmentA(), Line("12510101", "")};
          },
          "Die Datenbank (ohne Namen) der Abteilung 12510101 - Intensiv wurde nicht gefunden."},
     };
@@ -241,7 +242,7 @@ TEST_F(CombinedExportTest, AFailedExportLeavesTheEarlierFileUnderTheNameAsItWas)
         const auto lines = c.Prepare(*this);
 
         try {
-            ExportDepartments(settings, lines, "gesamt.mdb", ui);
+            ExportDepartments(kalmora::Installation(settings), lines, "gesamt.mdb", ui);
             ADD_FAILURE() << "no failure";
         } catch (const ExportError& error) {
             EXPECT_TRUE(std::string(error.what()).starts_with(c.Message)) << error.what();
@@ -273,11 +274,11 @@ TEST_F(CombinedExportTest, ATargetThatCannotBeWrittenIsReported)
         SCOPED_TRACE(c.Name);
         test::TempDir caseDir;
         UseDirectories(caseDir / "system", caseDir / "export");
-        const std::vector<std::string> lines{DepartmentA()};
+        const std::vector<DepartmentLine> lines{DepartmentA()};
         c.Prepare(*this);
 
         try {
-            ExportDepartments(settings, lines, "gesamt.mdb", ui);
+            ExportDepartments(kalmora::Installation(settings), lines, "gesamt.mdb", ui);
             ADD_FAILURE() << "no failure";
         } catch (const ExportError& error) {
             EXPECT_TRUE(std::string(error.what()).starts_with(c.Message)) << error.what();
@@ -291,7 +292,7 @@ TEST_F(CombinedExportTest, ATargetThatCannotBeWrittenIsReported)
 // a second name of a system file (a hard link) is the system file too.
 TEST_F(CombinedExportTest, NeverReplacesADatabaseOfTheSystemDirectory)
 {
-    const std::string a = DepartmentA();
+    const DepartmentLine a = DepartmentA();
     Database(System() / "iadmin.mdb")
         .Execute("INSERT INTO \"Dateiverwaltung\" (\"KANR\", \"ABTEILUNG\", \"MDB_DATEI\", \"Status\") "
                  "VALUES ('K002', '12100101', '12100101X002', 'EXTERN')");
@@ -300,19 +301,19 @@ TEST_F(CombinedExportTest, NeverReplacesADatabaseOfTheSystemDirectory)
     for (const char* name : {"iadmin.mdb", "ibds.mdb", "temp.~kalmora.4711.mdb", "12100101X002", "IADMIN.MDB",
                              "Ibds.mdb", "12100101x002", "12100101X002.OLD", "kalmora.LOG"}) {
         SCOPED_TRACE(name);
-        EXPECT_THROW(ExportDepartments(settings, {a}, name, ui), ExportError);
+        EXPECT_THROW(ExportDepartments(kalmora::Installation(settings), {a}, name, ui), ExportError);
         EXPECT_EQ(test::Snapshot(System()), before);
     }
     // A second name of the admin database in another folder.
     fs::create_directories(dir / "links");
     fs::create_hard_link(System() / "iadmin.mdb", dir / "links" / "verwaltung.mdb");
     settings.ExportDataPath = (dir / "links").string();
-    EXPECT_THROW(ExportDepartments(settings, {a}, "verwaltung.mdb", ui), ExportError);
+    EXPECT_THROW(ExportDepartments(kalmora::Installation(settings), {a}, "verwaltung.mdb", ui), ExportError);
     EXPECT_EQ(test::Snapshot(System()), before);
 
     // Any other name is fine there.
     settings.ExportDataPath = settings.SystemDataPath;
-    ExportDepartments(settings, {a}, "gesamt.mdb", ui);
+    ExportDepartments(kalmora::Installation(settings), {a}, "gesamt.mdb", ui);
     EXPECT_EQ(Rows(System() / "gesamt.mdb").size(), 6u);
 }
 
@@ -320,10 +321,10 @@ TEST_F(CombinedExportTest, NeverReplacesADatabaseOfTheSystemDirectory)
 // afterwards is told and logged, not taken for a failure.
 TEST_F(CombinedExportTest, AFolderThatCannotBeSyncedAfterwardsIsToldNotFailed)
 {
-    const std::string a = DepartmentA();
+    const DepartmentLine a = DepartmentA();
     {
         const test::SimulatedFaults failing("fail-sync=export");
-        EXPECT_EQ(ExportDepartments(settings, {a}, "gesamt.mdb", ui), Target());
+        EXPECT_EQ(ExportDepartments(kalmora::Installation(settings), {a}, "gesamt.mdb", ui), Target());
     }
     EXPECT_EQ(Rows(Target()).size(), 6u);
     ASSERT_EQ(ui.Messages().size(), 1u);
@@ -338,14 +339,14 @@ TEST_F(CombinedExportTest, AFolderThatCannotBeSyncedAfterwardsIsToldNotFailed)
 // users' files stay.
 TEST_F(CombinedExportTest, RemovesTheDatabasesOfKilledExportsUnderAnyName)
 {
-    const std::string a = DepartmentA();
+    const DepartmentLine a = DepartmentA();
     fs::copy_file(System() / "ibds.mdb", Target("alt.mdb.~kalmora.new"));
     test::WriteText(Target("alt.mdb.~kalmora.new-journal"), "");
     test::WriteText(Target("protocol.dat.~kalmora.new"), "Datei;Krankenanstalt\r\n");
     test::WriteText(Target("Notizen.new"), "bleibt");
     test::WriteText(Target("export.csv.old"), "bleibt");
 
-    ExportDepartments(settings, {a}, "gesamt.mdb", ui);
+    ExportDepartments(kalmora::Installation(settings), {a}, "gesamt.mdb", ui);
 
     EXPECT_FALSE(fs::exists(Target("alt.mdb.~kalmora.new")));
     EXPECT_FALSE(fs::exists(Target("alt.mdb.~kalmora.new-journal")));
@@ -356,10 +357,10 @@ TEST_F(CombinedExportTest, RemovesTheDatabasesOfKilledExportsUnderAnyName)
 
 TEST_F(CombinedExportTest, WhileAnImportHoldsTheDataNothingIsWritten)
 {
-    const std::string a = DepartmentA();
-    const ExclusiveLock import(SystemDataLockFile(settings));
+    const DepartmentLine a = DepartmentA();
+    const ExclusiveLock import(kalmora::Installation(settings).LockFile());
 
-    EXPECT_THROW(ExportDepartments(settings, {a}, "gesamt.mdb", ui), LockedError);
+    EXPECT_THROW(ExportDepartments(kalmora::Installation(settings), {a}, "gesamt.mdb", ui), LockedError);
 
     EXPECT_FALSE(fs::exists(Target()));
     EXPECT_TRUE(OtherExportFiles().empty());
@@ -369,9 +370,9 @@ TEST_F(CombinedExportTest, WhileAnImportHoldsTheDataNothingIsWritten)
 TEST_F(CombinedExportTest, DirectoriesWithAQuoteInTheirName)
 {
     UseDirectories(dir / "Daten 'alt'" / "system", dir / "it's export");
-    const std::string a = DepartmentA();
+    const DepartmentLine a = DepartmentA();
 
-    ExportDepartments(settings, {a}, "gesamt.mdb", ui);
+    ExportDepartments(kalmora::Installation(settings), {a}, "gesamt.mdb", ui);
 
     EXPECT_EQ(Rows(Target()).size(), 6u);
 }
@@ -409,8 +410,9 @@ TEST_F(CombinedExportTest, FileNameCheck)
 
 TEST_F(CombinedExportTest, ALineOfTheExportListEndsWithTheDatabaseFile)
 {
-    const std::string report = DepartmentLineText("K002", "Nord", "12100101", "Intensiv", "12100101X002", "EXTERN");
-    EXPECT_EQ(ExportLineText(report), report.substr(0, 96));
+    const DepartmentLine report =
+        MakeDepartmentLine({"K002", "12100101", "12100101X002"}, "Nord", "Intensiv", "EXTERN");
+    EXPECT_EQ(ExportLineText(report), report.Text.substr(0, 96));
     EXPECT_TRUE(ExportLineText(report).ends_with("   12100101X002"));
 }
 

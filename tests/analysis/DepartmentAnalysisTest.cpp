@@ -7,6 +7,7 @@
 #include "reports/DepartmentLines.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "support/TempDir.h"
 
@@ -41,7 +42,8 @@ protected:
     }
 
     // A department database with these stays, and its line in the report list.
-    std::string Department(const std::string& abteilung, const std::string& file, const std::vector<Stay>& stays)
+    DepartmentLine ListedDepartment(const std::string& abteilung, const std::string& file,
+                                    const std::vector<Stay>& stays)
     {
         std::filesystem::copy_file(dir / "ibds.mdb", dir / file);
         Database department(dir / file);
@@ -56,13 +58,13 @@ protected:
             insert.Bind(4, stay.Flag);
             insert.Execute();
         }
-        return DepartmentLineText("K002", "Krankenhaus Nordstadt", abteilung,
-                                  "Anästhesiologische Intensivstation mit Aufwachraum", file, "EXTERN");
+        return MakeDepartmentLine({"K002", abteilung, file}, "Krankenhaus Nordstadt",
+                                  "Anästhesiologische Intensivstation mit Aufwachraum", "EXTERN");
     }
 
     std::vector<MonthCount> Counts(const std::vector<Stay>& stays)
     {
-        Department("12100101", "count.mdb", stays);
+        ListedDepartment("12100101", "count.mdb", stays);
         Database department(dir / "count.mdb", OpenMode::ReadOnly);
         return CountStaysPerMonth(department);
     }
@@ -106,11 +108,11 @@ TEST_F(DepartmentAnalysisTest, CountsTheIntStaysOfEveryDischargeMonthInAscending
 
 TEST_F(DepartmentAnalysisTest, RowsOfTwoDepartmentsInListOrderAndOneWithoutStays)
 {
-    const std::string first = Department("12510101", "first.mdb", kExample);
-    const std::string empty = Department("12100101", "empty.mdb", {});
-    const std::string second = Department("12100102", "second.mdb", {{"202312"}});
+    const DepartmentLine first = ListedDepartment("12510101", "first.mdb", kExample);
+    const DepartmentLine empty = ListedDepartment("12100101", "empty.mdb", {});
+    const DepartmentLine second = ListedDepartment("12100102", "second.mdb", {{"202312"}});
 
-    const auto analyses = AnalyseDepartments(settings, {first, empty, second}, ui);
+    const auto analyses = AnalyseDepartments(kalmora::Installation(settings), {first, empty, second}, ui);
     const auto rows = AnalysisRows(analyses);
 
     // The department's name to its 38th character, and in the row of a department without stays to its 41st.
@@ -144,10 +146,10 @@ TEST_F(DepartmentAnalysisTest, RowsOfTwoDepartmentsInListOrderAndOneWithoutStays
 
 TEST_F(DepartmentAnalysisTest, ShowsEachDepartmentInTheStatusBarAndEndsReady)
 {
-    const std::string first = Department("12510101", "first.mdb", kExample);
-    const std::string second = Department("12100102", "second.mdb", {});
+    const DepartmentLine first = ListedDepartment("12510101", "first.mdb", kExample);
+    const DepartmentLine second = ListedDepartment("12100102", "second.mdb", {});
 
-    AnalyseDepartments(settings, {first, second}, ui);
+    AnalyseDepartments(kalmora::Installation(settings), {first, second}, ui);
 
     EXPECT_EQ(ui.StatusHistory(1), (std::vector<std::string>{" Analyse...", " Analyse...", " Bereit"}));
     EXPECT_EQ(ui.StatusHistory(2).front(), std::string(HospitalTextOf(first)) + " ");
@@ -160,20 +162,20 @@ TEST_F(DepartmentAnalysisTest, ShowsEachDepartmentInTheStatusBarAndEndsReady)
 
 TEST_F(DepartmentAnalysisTest, WithoutRowsTheClipboardHoldsTheTitleLineAlone)
 {
-    const auto analyses = AnalyseDepartments(settings, {}, ui);
+    const auto analyses = AnalyseDepartments(kalmora::Installation(settings), {}, ui);
     EXPECT_TRUE(analyses.empty());
     EXPECT_EQ(AnalysisClipboardText(AnalysisRows(analyses)), "KA\tAbteilung\tJahr\tMonat\tINT-Patienten");
 }
 
 TEST_F(DepartmentAnalysisTest, ADepartmentThatCannotBeReadIsReportedAndTheOthersAreAnalysed)
 {
-    const std::string first = Department("12510101", "first.mdb", kExample);
-    const std::string missing = DepartmentLineText("K002", "Nord", "12100101", "Verloren", "gone.mdb", "EXTERN");
+    const DepartmentLine first = ListedDepartment("12510101", "first.mdb", kExample);
+    const DepartmentLine missing = MakeDepartmentLine({"K002", "12100101", "gone.mdb"}, "Nord", "Verloren", "EXTERN");
     std::filesystem::create_directory(dir / "folder.mdb");
-    const std::string notAFile = DepartmentLineText("K002", "Nord", "12100102", "Ordner", "folder.mdb", "EXTERN");
-    const std::string second = Department("12100103", "second.mdb", {{"202312"}});
+    const DepartmentLine notAFile = MakeDepartmentLine({"K002", "12100102", "folder.mdb"}, "Nord", "Ordner", "EXTERN");
+    const DepartmentLine second = ListedDepartment("12100103", "second.mdb", {{"202312"}});
 
-    const auto analyses = AnalyseDepartments(settings, {first, missing, notAFile, second}, ui);
+    const auto analyses = AnalyseDepartments(kalmora::Installation(settings), {first, missing, notAFile, second}, ui);
 
     ASSERT_EQ(analyses.size(), 2u);
     EXPECT_EQ(analyses[0].Line, first);
@@ -193,11 +195,11 @@ TEST_F(DepartmentAnalysisTest, ADepartmentThatCannotBeReadIsReportedAndTheOthers
 // stays.
 TEST_F(DepartmentAnalysisTest, AViewLeftBehindUnderTheQueryNameIsDropped)
 {
-    const std::string line = Department("12510101", "first.mdb", kExample);
+    const DepartmentLine line = ListedDepartment("12510101", "first.mdb", kExample);
     // One that no longer works, in another case of letters.
     Database(dir / "first.mdb").Execute("CREATE VIEW \"ABTEILUNGSANALYSE\" AS SELECT * FROM \"Gone\"");
 
-    const auto analyses = AnalyseDepartments(settings, {line}, ui);
+    const auto analyses = AnalyseDepartments(kalmora::Installation(settings), {line}, ui);
 
     ASSERT_EQ(analyses.size(), 1u);
     EXPECT_EQ(analyses[0].Months.size(), 3u);
@@ -207,11 +209,11 @@ TEST_F(DepartmentAnalysisTest, AViewLeftBehindUnderTheQueryNameIsDropped)
 
 TEST_F(DepartmentAnalysisTest, WhileAnImportHoldsTheDataTheLeftoverWaitsAndTheCountIsMadeAllTheSame)
 {
-    const std::string line = Department("12510101", "first.mdb", kExample);
+    const DepartmentLine line = ListedDepartment("12510101", "first.mdb", kExample);
     Database(dir / "first.mdb").Execute("CREATE VIEW \"Abteilungsanalyse\" AS SELECT 1");
-    const ExclusiveLock import(SystemDataLockFile(settings));
+    const ExclusiveLock import(kalmora::Installation(settings).LockFile());
 
-    const auto analyses = AnalyseDepartments(settings, {line}, ui);
+    const auto analyses = AnalyseDepartments(kalmora::Installation(settings), {line}, ui);
 
     ASSERT_EQ(analyses.size(), 1u);
     EXPECT_EQ(analyses[0].Months.size(), 3u);
@@ -221,11 +223,12 @@ TEST_F(DepartmentAnalysisTest, WhileAnImportHoldsTheDataTheLeftoverWaitsAndTheCo
 
 TEST_F(DepartmentAnalysisTest, ChartHasEveryMonthFromTheFirstToTheLastAndOneSeriesPerDepartment)
 {
-    const std::string first = Department("12510101", "first.mdb", {{"202311"}, {"202402"}, {std::nullopt}});
-    const std::string empty = Department("12100101", "empty.mdb", {});
-    const std::string second = Department("12100102", "second.mdb", {{"202312", ""}, {"202401"}, {"202401"}});
+    const DepartmentLine first = ListedDepartment("12510101", "first.mdb", {{"202311"}, {"202402"}, {std::nullopt}});
+    const DepartmentLine empty = ListedDepartment("12100101", "empty.mdb", {});
+    const DepartmentLine second = ListedDepartment("12100102", "second.mdb", {{"202312", ""}, {"202401"}, {"202401"}});
 
-    const AnalysisChart chart = AnalysisChartOf(AnalyseDepartments(settings, {first, empty, second}, ui));
+    const AnalysisChart chart =
+        AnalysisChartOf(AnalyseDepartments(kalmora::Installation(settings), {first, empty, second}, ui));
 
     EXPECT_EQ(chart.Months, (std::vector<std::string>{"11.2023", "12.2023", "01.2024", "02.2024"}));
     ASSERT_EQ(chart.Departments.size(), 3u);
@@ -250,8 +253,8 @@ TEST_F(DepartmentAnalysisTest, ChartKeepsOnlyTheMonthsThereAreWhenTheyCannotBeLa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         std::filesystem::remove(dir / "one.mdb");
-        const std::string line = Department("12510101", "one.mdb", c.Stays);
-        EXPECT_EQ(AnalysisChartOf(AnalyseDepartments(settings, {line}, ui)).Months, c.Months);
+        const DepartmentLine line = ListedDepartment("12510101", "one.mdb", c.Stays);
+        EXPECT_EQ(AnalysisChartOf(AnalyseDepartments(kalmora::Installation(settings), {line}, ui)).Months, c.Months);
     }
 }
 

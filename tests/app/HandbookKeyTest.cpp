@@ -49,10 +49,10 @@ namespace fs = std::filesystem;
 
 // An installation with the department of the append case imported, run from "bin" beside a built
 // handbook.
-struct Installation : test::WindowContext {
+struct WindowInstallation : test::WindowContext {
     fs::path Handbook = Dir / "docs" / "handbuch.html";
 
-    Installation()
+    WindowInstallation()
     {
         const fs::path fixtures = fs::path(KALMORA_TEST_DATA_DIR) / "import" / "append";
         test::SetUpImportedInstallation(Dir, IniFile, Config,
@@ -62,7 +62,7 @@ struct Installation : test::WindowContext {
         test::WriteText(Handbook, "<html></html>");
     }
 
-    std::string DepartmentLine() const { return ReadDepartmentLines(Config).front().Text; }
+    DepartmentLine FirstDepartment() const { return ReadDepartmentLines(kalmora::Installation(Config)).front(); }
 };
 
 // Shows `window` as the active window, presses F1 in the widget that has the focus and returns the
@@ -95,10 +95,10 @@ class HandbookKeyTest : public QObject {
 private slots:
     void everyWindowOpensItsSection()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmMain mainWindow(inst.Context);
         ImportRun run;
-        const std::string line = inst.DepartmentLine();
+        const DepartmentLine line = inst.FirstDepartment();
         frmPat stays(inst.Context, line);
         auto& stayList = *Find<FixedColumnList>(stays, "lst_patient");
         struct Case {
@@ -112,7 +112,7 @@ private slots:
             {[&] { return std::make_unique<frmImpe>(inst.Context, run); }, "import-ergebnis"},
             {[&] { return std::make_unique<frmEin>(inst.Context); }, "einstufung-dialog"},
             {[&] {
-                 const auto entries = ClassifiableDepartments(inst.Config, inst.Ui);
+                 const auto entries = ClassifiableDepartments(kalmora::Installation(inst.Config), inst.Ui);
                  return std::make_unique<frmAbtB>(inst.Context, entries.front());
              },
              "einstufung-basisdaten"},
@@ -123,7 +123,7 @@ private slots:
             {[&] { return std::make_unique<frmPats>(inst.Context, stayList, "Patientenebene"); },
              "intensivbericht-suche"},
             {[&] { return std::make_unique<frmInt>(inst.Context, line); }, "intensivbericht-detail"},
-            {[&] { return std::make_unique<frmAbta>(inst.Context, std::vector<std::string>{line}); }, "analyse"},
+            {[&] { return std::make_unique<frmAbta>(inst.Context, std::vector<DepartmentLine>{line}); }, "analyse"},
             {[&] { return std::make_unique<frmExp>(inst.Context); }, "export"},
             {[&] { return std::make_unique<frmInst>(inst.Context, inst.Dir / "neu"); }, "installation-start"},
         };
@@ -138,7 +138,7 @@ private slots:
     // The start-up window stands only a moment; its F1 leads to the main window's section.
     void theStartupWindowOpensTheMainWindowsSection()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmTop startup(inst.Context, "");
         Find<QTimer>(startup, "Timer1")->stop();
         QCOMPARE(PressF1(startup, inst.Ui), AddressOf(inst.Handbook, "hauptfenster"));
@@ -146,7 +146,7 @@ private slots:
 
     void aDialogOverTheMainWindowOpensItsOwnSection()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmMain mainWindow(inst.Context);
         mainWindow.show();
         frmExp exportDialog(inst.Context, &mainWindow);
@@ -155,7 +155,7 @@ private slots:
 
     void withoutAHandbookANoticeSaysWhere()
     {
-        Installation inst;
+        WindowInstallation inst;
         fs::remove(inst.Handbook);
         frmAbt window(inst.Context);
         QVERIFY(PressF1(window, inst.Ui).empty());

@@ -52,15 +52,15 @@ using test::Q;
 namespace fs = std::filesystem;
 
 // An installation with the department of the append case imported.
-struct Installation : test::WindowContext {
-    Installation()
+struct WindowInstallation : test::WindowContext {
+    WindowInstallation()
     {
         const fs::path fixtures = fs::path(KALMORA_TEST_DATA_DIR) / "import" / "append";
         test::SetUpImportedInstallation(Dir, IniFile, Config,
                                         {fixtures / "A2100101X002.txt", fixtures / "B2100101X002.txt"});
     }
 
-    std::string DepartmentLine() const { return ReadDepartmentLines(Config).front().Text; }
+    DepartmentLine FirstDepartment() const { return ReadDepartmentLines(kalmora::Installation(Config)).front(); }
     fs::path PlacesFile() const { return Dir / "places" / "fenster.ini"; }
 };
 
@@ -92,10 +92,10 @@ class WindowSizesTest : public QObject {
 private slots:
     void everyListGrowsWithItsWindow()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmMain mainWindow(inst.Context);
         ImportRun run;
-        const std::string line = inst.DepartmentLine();
+        const DepartmentLine line = inst.FirstDepartment();
         struct Case {
             std::function<std::unique_ptr<QDialog>()> Open;
             QStringList Lists;
@@ -106,7 +106,7 @@ private slots:
         const std::vector<Case> cases{
             {[&] { return std::make_unique<frmAbt>(inst.Context); }, {"lst_abteilung"}},
             {[&] { return std::make_unique<frmPat>(inst.Context, line); }, {"lst_patient"}},
-            {[&] { return std::make_unique<frmAbta>(inst.Context, std::vector<std::string>{line}); }, {"grd_abta"}},
+            {[&] { return std::make_unique<frmAbta>(inst.Context, std::vector<DepartmentLine>{line}); }, {"grd_abta"}},
             {[&] { return std::make_unique<frmEin>(inst.Context); }, {"lst_abteilung"}},
             {[&] { return std::make_unique<frmEine>(inst.Context, std::vector<DepartmentEntry>{}); }, {"grd_erg"}},
             {[&] { return std::make_unique<frmExp>(inst.Context); }, {"lst_abteilung"}},
@@ -154,7 +154,7 @@ private slots:
 
     void aWindowOpensWhereAndAsLargeAsItWasLeft()
     {
-        Installation inst;
+        WindowInstallation inst;
         QtWindowOpener opener(Q(inst.PlacesFile().string()));
         const QSize ownSize = [&] {
             frmAbt window(inst.Context);
@@ -191,7 +191,7 @@ private slots:
     // settings file, which keeps exactly its keys.
     void thePlacesAreKeptInTheUsersConfiguration()
     {
-        Installation inst;
+        WindowInstallation inst;
         test::TempDir config;
         const QByteArray before = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path().string()));
@@ -242,7 +242,7 @@ private slots:
     {
         QFETCH(QString, content);
         QFETCH(bool, directoryInstead);
-        Installation inst;
+        WindowInstallation inst;
         if (directoryInstead)
             fs::create_directories(inst.PlacesFile());
         else if (!content.isEmpty())
@@ -267,7 +267,7 @@ private slots:
 
     void theMainWindowOpensWhereItWasLeft()
     {
-        Installation inst;
+        WindowInstallation inst;
         QtWindowOpener opener(Q(inst.PlacesFile().string()));
         AppContext context{inst.IniFile, inst.Config, inst.Ui, opener};
         {
@@ -287,7 +287,7 @@ private slots:
     // At any width down to the window's smallest, the clock's panel shows the whole date and time.
     void theClockStaysWholeDownToTheSmallestWindow()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmMain window(inst.Context);
         window.setWindowState(Qt::WindowNoState);
         window.show();

@@ -55,8 +55,8 @@ struct StoredFigures {
 
 // An installation with one imported department made for the classification, with 12,40 DGKP on
 // 8 beds, pre-classified "E2".
-struct Installation : test::WindowContext {
-    Installation()
+struct WindowInstallation : test::WindowContext {
+    WindowInstallation()
     {
         test::SetUpImportedInstallation(Dir, IniFile, Config,
                                         {fs::path(KALMORA_TEST_DATA_DIR) / "classification" / "A2100101X002.txt"});
@@ -102,7 +102,7 @@ private slots:
     // Both ways into the window show the current entry's figures.
     void opensOnTheCurrentEntry()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmEin classification(inst.Context);
         QStringList shown;
         inst.Windows.WhileOpen = [&](QDialog& dialog) {
@@ -171,7 +171,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, quotient);
         QFETCH(bool, refused);
-        Installation inst;
+        WindowInstallation inst;
         frmEin classification(inst.Context);
         frmAbtB dialog(inst.Context, classification.Departments().front(), &classification);
         dialog.show();
@@ -219,7 +219,7 @@ private slots:
         QFETCH(double, storedBeds);
         QFETCH(QString, storedPre);
         QFETCH(QString, figures);
-        Installation inst;
+        WindowInstallation inst;
         frmEin classification(inst.Context);
         auto* list = Find<QListWidget>(classification, "lst_abteilung");
         const QString before = list->item(0)->text();
@@ -251,7 +251,7 @@ private slots:
     // An invalid number is not saved: the window says why and stays open.
     void okRefusesAnInvalidNumber()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmEin classification(inst.Context);
         const QString before = Find<QListWidget>(classification, "lst_abteilung")->item(0)->text();
         bool stillOpen = false;
@@ -275,7 +275,7 @@ private slots:
 
     void cancelChangesNothing()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmEin classification(inst.Context);
         const QString before = Find<QListWidget>(classification, "lst_abteilung")->item(0)->text();
         inst.Windows.WhileOpen = [&](QDialog& dialog) {
@@ -296,7 +296,7 @@ private slots:
     // A department removed meanwhile is not saved and not reported; its entry shows the new figures.
     void departmentGoneMeanwhileStillUpdatesTheEntry()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmEin classification(inst.Context);
         inst.Admin().Prepare(R"(DELETE FROM "Dateiverwaltung")").Execute();
         inst.Windows.WhileOpen = [&](QDialog& dialog) {

@@ -42,8 +42,8 @@ const QString kSecond = "K002 - Krankenhaus Nordstad  12510101 - " +
 
 // An installation with two departments: the one of the append case, imported, and a copy of it under
 // another department code that keeps only its first stay.
-struct Installation : test::WindowContext {
-    Installation()
+struct WindowInstallation : test::WindowContext {
+    WindowInstallation()
     {
         const fs::path fixtures = fs::path(KALMORA_TEST_DATA_DIR) / "import" / "append";
         test::SetUpImportedInstallation(Dir, IniFile, Config,
@@ -90,7 +90,7 @@ class frmAbtTest : public QObject {
 private slots:
     void menuOpensTheListWithTheFirstLineSelected()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmMain mainWindow(inst.Context);
         QString title;
         QStringList entries;
@@ -150,7 +150,7 @@ private slots:
         QFETCH(int, current);
         QFETCH(int, stays);
         QFETCH(QString, notice);
-        Installation inst;
+        WindowInstallation inst;
         frmAbt window(inst.Context);
         Select(*Find<QListWidget>(window, "lst_abteilung"), selected, current);
         int shown = -1;
@@ -168,7 +168,7 @@ private slots:
 
     void doubleClickDoesWhatWeiterDoes()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmAbt window(inst.Context);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -208,7 +208,7 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(QStringList, remaining);
         QFETCH(QList<int>, selectedAfter);
-        Installation inst;
+        WindowInstallation inst;
         if (answer != 0) inst.Ui.ScriptAnswer(static_cast<MessageAnswer>(answer));
         frmAbt window(inst.Context);
         auto* list = Find<QListWidget>(window, "lst_abteilung");
@@ -234,7 +234,7 @@ private slots:
 
     void withoutImportedDataEveryActionButClosingShowsNotice18()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmAbt window(inst.Context);
         inst.Admin().Execute("DELETE FROM \"Dateiverwaltung\"");
         for (int index : {0, 3})

@@ -41,8 +41,8 @@ QStringList TickLabels(const QCPAxis& axis)
 // An installation with two departments: the imported one, whose stays are replaced by November 2023
 // three "INT" stays, December 2023 two of no type and January 2024 one "INT" stay; and a second one
 // without stays.
-struct Installation : test::WindowContext {
-    Installation()
+struct WindowInstallation : test::WindowContext {
+    WindowInstallation()
     {
         const fs::path fixtures = fs::path(KALMORA_TEST_DATA_DIR) / "import" / "append";
         test::SetUpImportedInstallation(Dir, IniFile, Config, {fixtures / "A2100101X002.txt"});
@@ -105,7 +105,7 @@ class frmAbtaTest : public QObject {
 private slots:
     void analyseShowsTheSelectedDepartmentsInListOrder()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmAbt departments(inst.Context);
         auto* list = Find<QListWidget>(departments, "lst_abteilung");
         list->selectAll();
@@ -126,10 +126,10 @@ private slots:
             for (int i = 0; i < chart->plottableCount(); ++i) {
                 const auto* bars = qobject_cast<QCPBars*>(chart->plottable(i));
                 series << bars->name();
-                QList<qreal> counts;
+                QList<qreal> heights;
                 for (auto bar = bars->data()->constBegin(); bar != bars->data()->constEnd(); ++bar)
-                    counts << bar->value;
-                values << counts;
+                    heights << bar->value;
+                values << heights;
             }
             months = TickLabels(*chart->xAxis);
             counts = TickLabels(*chart->yAxis);
@@ -169,8 +169,8 @@ private slots:
 
     void kopierenSelectsTheDataRows()
     {
-        Installation inst;
-        frmAbta window(inst.Context, {ReadDepartmentLines(inst.Config).front().Text});
+        WindowInstallation inst;
+        frmAbta window(inst.Context, {ReadDepartmentLines(kalmora::Installation(inst.Config)).front()});
         Click(window, "cmd_abta_0");
         const CellRange selected = Find<CellGrid>(window, "grd_abta")->SelectedCells();
         QCOMPARE(selected.FirstRow, 1);
@@ -182,7 +182,7 @@ private slots:
     // Nothing selected in the department list: the titles alone, in the grid and on the clipboard.
     void withoutSelectionOnlyTheTitles()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmAbt departments(inst.Context);
         Find<QListWidget>(departments, "lst_abteilung")->clearSelection();
         int rows = -1;
@@ -207,7 +207,7 @@ private slots:
     // A department whose database is gone is reported; the other one is still analysed.
     void aMissingDepartmentDatabaseIsReported()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmAbt departments(inst.Context);
         Find<QListWidget>(departments, "lst_abteilung")->selectAll();
         fs::remove(inst.System() / "12100101X002");

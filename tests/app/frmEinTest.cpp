@@ -57,8 +57,8 @@ void TypeAndLeave(QLineEdit& box, const QString& text, QWidget& next)
 
 // An installation with one imported department made for the classification, its staffing figures
 // set, and the main window on it.
-struct Installation : test::WindowContext {
-    Installation()
+struct WindowInstallation : test::WindowContext {
+    WindowInstallation()
     {
         test::SetUpImportedInstallation(Dir, IniFile, Config,
                                         {fs::path(KALMORA_TEST_DATA_DIR) / "classification" / "A2100101X002.txt"});
@@ -96,7 +96,7 @@ class frmEinTest : public QObject {
 private slots:
     void menuOpensTheDialogWithTheDepartmentAndTheSettings()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmMain mainWindow(inst.Context);
         // The main window has read the settings file.
         inst.ChooseSettings();
@@ -149,7 +149,7 @@ private slots:
     // a department do nothing harmful.
     void departmentWithoutClassifiableStaysGivesNotice37()
     {
-        Installation inst;
+        WindowInstallation inst;
         inst.Department().Prepare(R"(UPDATE "Gesamt - Patientenadministration" SET "FLAG" = 'U')").Execute();
         frmEin dialog(inst.Context);
 
@@ -172,7 +172,7 @@ private slots:
 
     void unreadableAdminDatabaseIsReportedNotAsAnEmptyList()
     {
-        Installation inst;
+        WindowInstallation inst;
         fs::remove(inst.Dir / "system" / std::string(kAdminDatabaseFile));
         test::WriteText(inst.Dir / "system" / std::string(kAdminDatabaseFile), "keine Datenbank");
         frmEin dialog(inst.Context);
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(bool, refused);
         for (const char* name : {"txt_vondatum", "txt_bisdatum"}) {
-            Installation inst;
+            WindowInstallation inst;
             frmEin dialog(inst.Context);
             dialog.show();
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -230,7 +230,7 @@ private slots:
     // selected departments.
     void classificationTakesTheFieldsIntoTheSettings()
     {
-        Installation inst;
+        WindowInstallation inst;
         const std::string iniBefore = test::ReadText(inst.Dir / "Kalmora11_0.ini");
         frmEin dialog(inst.Context);
         dialog.show();
@@ -275,7 +275,7 @@ private slots:
     // A date typed and never left is checked before anything is taken.
     void classificationRefusesAnInvalidDate()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmEin dialog(inst.Context);
         auto* bis = Find<QLineEdit>(dialog, "txt_bisdatum");
         bis->setText("31.13.2024");
@@ -291,7 +291,7 @@ private slots:
     // The options may change the classification settings; the dialog shows them afterwards.
     void changedOptionsAreShownAfterwards()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmEin dialog(inst.Context);
         Find<QLineEdit>(dialog, "txt_vondatum")->setText("05.05.2024");
         inst.Windows.WhileOpen = [&](QDialog&) {

@@ -71,18 +71,19 @@ void ShowsEveryTextWhole(const CellGrid& grid)
 }
 
 // An installation with the test department imported and its base data saved (4,6 DGKP, 2 beds).
-struct Installation : test::WindowContext {
+struct WindowInstallation : test::WindowContext {
     DepartmentEntry Department;
 
-    Installation()
+    WindowInstallation()
     {
         test::SetUpImportedInstallation(Dir, IniFile, Config,
                                         {fs::path(KALMORA_TEST_DATA_DIR) / "classification" / "A2100101X002.txt"});
         ScriptedUserInterface setupUi;
-        auto entries = ClassifiableDepartments(Config, setupUi);
+        auto entries = ClassifiableDepartments(kalmora::Installation(Config), setupUi);
         if (entries.size() != 1) qFatal("expected one classifiable department");
-        if (!SaveDepartmentBaseData(Config, entries[0], {"4,6", "2", ""}).Saved) qFatal("base data not saved");
-        entries = ClassifiableDepartments(Config, setupUi);
+        if (!SaveDepartmentBaseData(kalmora::Installation(Config), entries[0], {"4,6", "2", ""}).Saved)
+            qFatal("base data not saved");
+        entries = ClassifiableDepartments(kalmora::Installation(Config), setupUi);
         Department = entries.at(0);
         if (!setupUi.Messages().empty()) qFatal("setup showed a message: %s", setupUi.Messages().front().Text.c_str());
     }
@@ -91,7 +92,7 @@ struct Installation : test::WindowContext {
     std::vector<ClassifiedDepartment> Classified(const std::vector<DepartmentEntry>& entries)
     {
         ScriptedUserInterface ui;
-        return ClassifyDepartments(entries, Config, ui);
+        return ClassifyDepartments(entries, kalmora::Installation(Config), ClassificationSettingsOf(Config), ui);
     }
 
     QStringList ExpectedRow(const ClassifiedDepartment& row) const
@@ -117,7 +118,7 @@ class frmEineTest : public QObject {
 private slots:
     void ShowsAndCopiesTheClassification()
     {
-        Installation inst;
+        WindowInstallation inst;
         const auto expected = inst.Classified({inst.Department});
         QCOMPARE(expected.size(), std::size_t(1));
 
@@ -171,11 +172,11 @@ private slots:
     // table takes what the window gains.
     void TheTableIsReadableAndGrowsWithTheWindow()
     {
-        Installation inst;
+        WindowInstallation inst;
         // Fewer than 1,5 DGKP per bed: "Keine Einstufung möglich".
-        QVERIFY(SaveDepartmentBaseData(inst.Config, inst.Department, {"1", "2", ""}).Saved);
+        QVERIFY(SaveDepartmentBaseData(kalmora::Installation(inst.Config), inst.Department, {"1", "2", ""}).Saved);
         ScriptedUserInterface ui;
-        const DepartmentEntry understaffed = ClassifiableDepartments(inst.Config, ui).at(0);
+        const DepartmentEntry understaffed = ClassifiableDepartments(kalmora::Installation(inst.Config), ui).at(0);
         frmEine window(inst.Context, {understaffed, understaffed});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -214,7 +215,7 @@ private slots:
 
     void NoDepartmentCopiesTheTitlesAlone()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmEine window(inst.Context, {});
 
         const auto& grid = *Find<CellGrid>(window, "grd_erg");
@@ -226,9 +227,9 @@ private slots:
 
     void MissingDatabaseLeavesTheOtherRows()
     {
-        Installation inst;
+        WindowInstallation inst;
         DepartmentEntry missing = inst.Department;
-        missing.DatabaseFile = "FEHLT";
+        missing.Unit.DatabaseFile = "FEHLT";
         const auto expected = inst.Classified({inst.Department});
         QCOMPARE(expected.size(), std::size_t(1));
 
@@ -248,8 +249,8 @@ private slots:
 
     void LockHeldIsANotice()
     {
-        Installation inst;
-        const ExclusiveLock importRunning(SystemDataLockFile(inst.Config));
+        WindowInstallation inst;
+        const ExclusiveLock importRunning(kalmora::Installation(inst.Config).LockFile());
 
         frmEine window(inst.Context, {inst.Department});
 

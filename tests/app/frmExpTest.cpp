@@ -46,8 +46,8 @@ const QString kSecond = "K002 - Krankenhaus Nordstad  12510101 - " +
 
 // An installation with two departments: the one of the append case, imported, and a copy of it under
 // another department code that keeps only its first stay.
-struct Installation : test::WindowContext {
-    Installation()
+struct WindowInstallation : test::WindowContext {
+    WindowInstallation()
     {
         const fs::path fixtures = fs::path(KALMORA_TEST_DATA_DIR) / "import" / "append";
         test::SetUpImportedInstallation(Dir, IniFile, Config,
@@ -81,7 +81,7 @@ class frmExpTest : public QObject {
 private slots:
     void menuOpensTheListWithTheFirstLineSelected()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmMain mainWindow(inst.Context);
         QString title;
         QStringList entries;
@@ -134,7 +134,7 @@ private slots:
         QFETCH(QList<int>, selected);
         QFETCH(QString, name);
         QFETCH(int, stays);
-        Installation inst;
+        WindowInstallation inst;
         frmExp window(inst.Context);
         auto* list = Find<QListWidget>(window, "lst_abteilung");
         list->clearSelection();
@@ -155,7 +155,7 @@ private slots:
 
     void anInvalidFileNameShowsNotice1AndWritesNothing()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmExp window(inst.Context);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -175,7 +175,7 @@ private slots:
 
     void aFailedExportIsReportedInsteadOfSuccess()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmExp window(inst.Context);
         test::WriteText(inst.Export() / "gesamt.mdb", "earlier export");
         // A template that can neither be used nor made anew: a folder of its name.
@@ -194,7 +194,7 @@ private slots:
 
     void doubleClickOnTheDirectoryOpensTheOptions()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmExp window(inst.Context);
         const std::string changed = (inst.Dir / "elsewhere").string();
         QString page;
@@ -219,7 +219,7 @@ private slots:
 
     void theFileNameIsSelectedWhenItGetsTheFocus()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmExp window(inst.Context);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -69,7 +69,7 @@ QStringList GridText(const CellGrid& grid)
 
 // A working installation with the main window on it; the import directory holds the two files of
 // one department.
-struct Installation : test::WindowContext {
+struct WindowInstallation : test::WindowContext {
     std::unique_ptr<frmMain> MainWindow;
 
     // What the test does in the import dialog, and what the result table showed.
@@ -77,7 +77,7 @@ struct Installation : test::WindowContext {
     QStringList ResultGrid;
     QString Copied;
 
-    Installation()
+    WindowInstallation()
     {
         SetupInstallation(Dir.Path(), SettingsPath(), fs::path(KALMORA_SOURCE_DIR) / "data" / "reference", 2024);
         IniFile.SettingsFileName = SettingsPath().string();
@@ -141,7 +141,7 @@ class frmImpTest : public QObject {
 private slots:
     void opensOnTheImportDirectory()
     {
-        Installation inst;
+        WindowInstallation inst;
         test::WriteText(inst.ImportDir() / "a.txt", "x");
         test::WriteText(inst.ImportDir() / ".versteckt", "x");
         fs::create_directories(inst.ImportDir() / "unter");
@@ -184,7 +184,7 @@ private slots:
     // folder name widens the tree, which then scrolls sideways, instead of being cut.
     void showsTheCurrentDirectoryAsAFullPath()
     {
-        Installation inst;
+        WindowInstallation inst;
         const QString longName = "Intensivstation " + QString(60, 'x') + " Exporte des Krankenhausinformationssystems";
         const fs::path deep = inst.ImportDir() / "2024" / longName.toStdString();
         fs::create_directories(deep);
@@ -239,7 +239,7 @@ private slots:
         QFETCH(QString, importPath);
         QFETCH(bool, systemExists);
         QFETCH(bool, fallsBack);
-        Installation inst;
+        WindowInstallation inst;
         inst.Config.ImportDataPath = importPath == "missing" ? (inst.Dir / "weg").string() : importPath.toStdString();
         if (!systemExists) inst.Config.SystemDataPath = (inst.Dir / "auch_weg").string();
         const std::string settingsBefore = test::ReadText(inst.SettingsPath());
@@ -268,7 +268,7 @@ private slots:
 
     void rootDirectoryGivesPathsWithoutADoubledSeparator()
     {
-        Installation inst;
+        WindowInstallation inst;
         // The system's root as held: "/", or a drive without its separator ("C:").
         const QString root = QDir::toNativeSeparators(QDir::rootPath());
         inst.Config.ImportDataPath = WithoutTrailingSeparator(FromQt(root));
@@ -286,7 +286,7 @@ private slots:
 
     void importsTheSelectedFilesAndShowsTheResultTable()
     {
-        Installation inst;
+        WindowInstallation inst;
         bool closedByRun = false;
         inst.InImport = [&](QDialog& dialog) {
             SelectAll(dialog);
@@ -355,7 +355,7 @@ private slots:
         QFETCH(QList<int>, answers);
         QFETCH(QStringList, shown);
         QFETCH(bool, focusOnName);
-        Installation inst;
+        WindowInstallation inst;
         if (selected < 0) {
             const fs::path many = inst.Dir / "viele";
             for (int i = 0; i < 1001; ++i)
@@ -397,7 +397,7 @@ private slots:
 
     void emptyProtocolIsReplacedWithoutAQuestion()
     {
-        Installation inst;
+        WindowInstallation inst;
         test::WriteText(inst.ExportDir() / "protocol.dat", "");
         inst.InImport = [](QDialog& dialog) {
             Find<QListWidget>(dialog, "lst_file")->item(1)->setSelected(true);
@@ -415,7 +415,7 @@ private slots:
     // The Tag keeps "Ergebnis" until a button of the dialog is pressed.
     void closeBoxShowsThePreviousResultsAgain()
     {
-        Installation inst;
+        WindowInstallation inst;
         inst.InImport = [](QDialog& dialog) {
             Find<QListWidget>(dialog, "lst_file")->item(0)->setSelected(true);
             Click(dialog, "cmd_imp_0");
@@ -455,7 +455,7 @@ private slots:
     // A failure stops the run with its reason; the program and the dialog go on, without a table.
     void failedRunShowsItsReasonAndNoTable()
     {
-        Installation inst;
+        WindowInstallation inst;
         bool stillOpen = false;
         inst.InImport = [&](QDialog& dialog) {
             SelectAll(dialog);

@@ -45,8 +45,8 @@ namespace fs = std::filesystem;
 // 11.01.2024, 09:00 (died), from hospital 20.01.2024; survey days 10. and 11.01.2024.
 const test::StayKey kStay{"1000000001", "19600101", "202401101200"};
 
-struct Installation : test::WindowContext {
-    explicit Installation(std::string_view origin = "EXTERN")
+struct WindowInstallation : test::WindowContext {
+    explicit WindowInstallation(std::string_view origin = "EXTERN")
     {
         const fs::path fixtures = fs::path(KALMORA_TEST_DATA_DIR) / "import" / "append";
         test::SetUpImportedInstallation(Dir, IniFile, Config,
@@ -62,7 +62,7 @@ struct Installation : test::WindowContext {
     }
 
     Database Department() const { return Database(Dir / "system" / "12100101X002"); }
-    std::string DepartmentLine() const { return ReadDepartmentLines(Config).front().Text; }
+    DepartmentLine FirstDepartment() const { return ReadDepartmentLines(kalmora::Installation(Config)).front(); }
 
     // Sets a field of the stay's type-1 row, or of its survey days on `recDate`.
     void SetStayField(std::string_view column, std::string_view value) const
@@ -105,11 +105,11 @@ class frmIntTest : public QObject {
 private slots:
     void patientLevelOpensTheReportOnlyForIntensiveStays()
     {
-        Installation inst;
+        WindowInstallation inst;
         Database department = inst.Department();
         department.Execute("UPDATE \"Gesamt - Patientenadministration\" SET \"TYP\" = 'NIV' WHERE \"KIS_ID\" = "
                            "'1000000003'");
-        frmPat stays(inst.Context, inst.DepartmentLine());
+        frmPat stays(inst.Context, inst.FirstDepartment());
         auto* list = Find<QListWidget>(stays, "lst_patient");
         QString reported;
         inst.Windows.WhileOpen = [&](QDialog& dialog) {
@@ -131,8 +131,8 @@ private slots:
 
     void theBaseDataPageShowsTheStay()
     {
-        Installation inst;
-        frmInt window(inst.Context, inst.DepartmentLine());
+        WindowInstallation inst;
+        frmInt window(inst.Context, inst.FirstDepartment());
 
         QCOMPARE(window.windowTitle(), QString(" Intensivbericht - Detailansicht"));
         auto* tabs = Find<QTabWidget>(window, "tab_int");
@@ -204,13 +204,13 @@ private slots:
         QFETCH(QString, icuShown);
         QFETCH(QString, hospShown);
         QFETCH(QString, disShown);
-        Installation inst;
+        WindowInstallation inst;
         inst.SetStayField("ICU_OUTCOME", icuOutcome.toStdString());
         inst.SetStayField("HOSP_MORT", hospMort.toStdString());
         inst.SetStayField("DIS_DATE", disDate.toStdString());
         inst.SetStayField("HOSP_DIS_DATE", "");
 
-        frmInt window(inst.Context, inst.DepartmentLine());
+        frmInt window(inst.Context, inst.FirstDepartment());
 
         QCOMPARE(Find<QComboBox>(window, "cmb_int_icu_outcome")->currentText(), icuShown);
         QCOMPARE(Find<QComboBox>(window, "cmb_int_hosp_mort")->currentText(), hospShown);
@@ -220,7 +220,7 @@ private slots:
 
     void theTissPageShowsTheChosenDaysStoredValues()
     {
-        Installation inst;
+        WindowInstallation inst;
         {
             // Days the TISS day preparation added are no survey days of the report.
             Database department = inst.Department();
@@ -238,7 +238,7 @@ private slots:
         inst.SetDayField("20240111", "T28_LAB", "");
         inst.SetDayField("20240111", "T28_SCORE", "017");
 
-        frmInt window(inst.Context, inst.DepartmentLine());
+        frmInt window(inst.Context, inst.FirstDepartment());
         auto* days = Find<QListWidget>(window, "lst_erhebung_tiss");
         QCOMPARE(Entries(*days), QStringList({"10.01.2024", "11.01.2024"}));
         QCOMPARE(days->currentRow(), 0);
@@ -260,9 +260,9 @@ private slots:
 
     void aStayWithoutSurveyDaysShowsAnEmptyPage()
     {
-        Installation inst;
+        WindowInstallation inst;
         inst.Department().Execute("DELETE FROM \"Satzart 3 - TISS28\"");
-        frmInt window(inst.Context, inst.DepartmentLine());
+        frmInt window(inst.Context, inst.FirstDepartment());
         QCOMPARE(Find<QListWidget>(window, "lst_erhebung_tiss")->count(), 0);
         QCOMPARE(TickedBoxes(window), QStringList());
         QCOMPARE(Find<QLabel>(window, "lbl_int_tiss28_score")->text(), QString());
@@ -270,9 +270,9 @@ private slots:
 
     void aStayWithoutItsTypeOneRowShowsEmptyBaseData()
     {
-        Installation inst;
+        WindowInstallation inst;
         inst.Department().Execute("DELETE FROM \"Satzart 1 - Patientenadministration Intensiv\"");
-        frmInt window(inst.Context, inst.DepartmentLine());
+        frmInt window(inst.Context, inst.FirstDepartment());
         QCOMPARE(Find<QLabel>(window, "lbl_int_ka_id")->text(), QString("K002 - Krankenhaus Nordstad "));
         for (const char* name : {"lbl_int_kis_id", "lbl_int_dob", "lbl_int_adm_date"})
             QCOMPARE(Find<QLabel>(window, name)->text(), QString());
@@ -295,8 +295,8 @@ private slots:
         QFETCH(QString, origin);
         QFETCH(bool, enabled);
         QFETCH(QColor, text);
-        Installation inst(origin.toStdString());
-        frmInt window(inst.Context, inst.DepartmentLine());
+        WindowInstallation inst(origin.toStdString());
+        frmInt window(inst.Context, inst.FirstDepartment());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* tabs = Find<QTabWidget>(window, "tab_int");
@@ -334,8 +334,8 @@ private slots:
     {
         QFETCH(QString, origin);
         QFETCH(QColor, fieldText);
-        Installation inst(origin.toStdString());
-        frmInt window(inst.Context, inst.DepartmentLine());
+        WindowInstallation inst(origin.toStdString());
+        frmInt window(inst.Context, inst.FirstDepartment());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QPalette normal = QApplication::palette();
@@ -372,8 +372,8 @@ private slots:
     // Two columns of 14 items in the order of the printed form, each caption left of its box.
     void theItemsStandInTwoSortedColumns()
     {
-        Installation inst;
-        frmInt window(inst.Context, inst.DepartmentLine());
+        WindowInstallation inst;
+        frmInt window(inst.Context, inst.FirstDepartment());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Find<QTabWidget>(window, "tab_int")->setCurrentIndex(1);

@@ -32,8 +32,8 @@ using test::Q;
 
 namespace fs = std::filesystem;
 
-struct Installation : test::WindowContext {
-    Installation()
+struct WindowInstallation : test::WindowContext {
+    WindowInstallation()
     {
         const fs::path fixtures = fs::path(KALMORA_TEST_DATA_DIR) / "import" / "append";
         test::SetUpImportedInstallation(Dir, IniFile, Config,
@@ -44,7 +44,7 @@ struct Installation : test::WindowContext {
     Database Admin() const { return Database(System() / std::string(kAdminDatabaseFile)); }
 
     // The department list's line of the imported department.
-    std::string DepartmentLine() const { return ReadDepartmentLines(Config).front().Text; }
+    DepartmentLine FirstDepartment() const { return ReadDepartmentLines(kalmora::Installation(Config)).front(); }
 };
 
 }  // namespace
@@ -55,8 +55,8 @@ class frmPatTest : public QObject {
 private slots:
     void listsTheStaysOfTheDepartment()
     {
-        Installation inst;
-        frmPat window(inst.Context, inst.DepartmentLine());
+        WindowInstallation inst;
+        frmPat window(inst.Context, inst.FirstDepartment());
 
         QCOMPARE(window.windowTitle(), QString(" Intensivbericht - Patientenebene"));
         const auto* list = Find<QListWidget>(window, "lst_patient");
@@ -87,11 +87,11 @@ private slots:
 
     void statusTextFollowsTheFlagAndABlankDischargeKeepsTheColumns()
     {
-        Installation inst;
+        WindowInstallation inst;
         Database(inst.System() / "12100101X002")
             .Execute("UPDATE \"Gesamt - Patientenadministration\" SET \"DIS_DATE\" = '', \"FLAG\" = 'U' "
                      "WHERE rowid = (SELECT min(rowid) FROM \"Gesamt - Patientenadministration\")");
-        frmPat window(inst.Context, inst.DepartmentLine());
+        frmPat window(inst.Context, inst.FirstDepartment());
         const QString first = Find<QListWidget>(window, "lst_patient")->item(0)->text();
         QCOMPARE(first.mid(46, 17), QString(17, ' '));
         QCOMPARE(first.mid(66, 3), QString("INT"));
@@ -112,9 +112,9 @@ private slots:
     {
         QFETCH(QString, status);
         QFETCH(QString, origin);
-        Installation inst;
+        WindowInstallation inst;
         inst.Admin().Prepare("UPDATE \"Dateiverwaltung\" SET \"Status\" = ?").Bind(1, status.toStdString()).Execute();
-        frmPat window(inst.Context, inst.DepartmentLine());
+        frmPat window(inst.Context, inst.FirstDepartment());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* list = Find<QListWidget>(window, "lst_patient");
@@ -134,9 +134,9 @@ private slots:
 
     void missingDepartmentDatabaseIsReportedWithAnEmptyList()
     {
-        Installation inst;
+        WindowInstallation inst;
         fs::remove(inst.System() / "12100101X002");
-        frmPat window(inst.Context, inst.DepartmentLine());
+        frmPat window(inst.Context, inst.FirstDepartment());
         QCOMPARE(Find<QListWidget>(window, "lst_patient")->count(), 0);
         QCOMPARE(inst.Ui.Messages().size(), std::size_t(1));
         QCOMPARE(Q(inst.Ui.Messages().front().Title), QString(" Dorvan - Error "));

@@ -38,8 +38,8 @@ const QString kNotFound = " Keinen entsprechenden Patienten gefunden!";
 
 // The append case imported: department 0 holds the stays 1000000002 (born 05.05.1970), 1000000001
 // (01.01.1960) and 1000000003 (08.08.1980), in this order; department 1 only the first of them.
-struct Installation : test::WindowContext {
-    Installation()
+struct WindowInstallation : test::WindowContext {
+    WindowInstallation()
     {
         const fs::path fixtures = fs::path(KALMORA_TEST_DATA_DIR) / "import" / "append";
         test::SetUpImportedInstallation(Dir, IniFile, Config,
@@ -76,7 +76,7 @@ class frmPatsTest : public QObject {
 private slots:
     void opensWithTheLastSearchAndCancelsWithoutSearching()
     {
-        Installation inst;
+        WindowInstallation inst;
         FixedColumnList list("lst_patient");
         inst.Context.Reports.SearchKey = SearchKeyOf("4711", "05.03.1950");
         frmPats window(inst.Context, list, "Patientenebene");
@@ -100,7 +100,7 @@ private slots:
 
     void withoutASearchTermTheWindowStaysOpen()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmAbt departments(inst.Context);
         auto* list = Find<QListWidget>(departments, "lst_abteilung");
         list->item(1)->setSelected(true);
@@ -122,7 +122,7 @@ private slots:
     // From the department level "&Suchen" searches the departments' stay tables.
     void fortsetzenWalksTheDepartmentsHoldingThePatient()
     {
-        Installation inst;
+        WindowInstallation inst;
         frmAbt departments(inst.Context);
         const auto* list = Find<QListWidget>(departments, "lst_abteilung");
         QString tag;
@@ -150,7 +150,7 @@ private slots:
 
     void aMissingDepartmentDatabaseIsReportedAndPassedOver()
     {
-        Installation inst;
+        WindowInstallation inst;
         fs::remove(inst.Dir / "system" / "12100101X002");
         frmAbt departments(inst.Context);
         inst.Windows.WhileOpen = TypeAndClick("1000000002", "05.05.1970", 0);
@@ -193,8 +193,8 @@ private slots:
         QFETCH(int, button);
         QFETCH(int, after);
         QFETCH(QString, notice);
-        Installation inst;
-        frmPat stays(inst.Context, ReadDepartmentLines(inst.Config).front().Text);
+        WindowInstallation inst;
+        frmPat stays(inst.Context, ReadDepartmentLines(kalmora::Installation(inst.Config)).front());
         auto* list = Find<QListWidget>(stays, "lst_patient");
         list->setCurrentRow(current);
         QString tag;
@@ -232,7 +232,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(bool, refused);
-        Installation inst;
+        WindowInstallation inst;
         FixedColumnList list("lst_patient");
         frmPats window(inst.Context, list, "Patientenebene");
         window.show();
@@ -253,8 +253,8 @@ private slots:
     // Enter in the date field starts the search without leaving it: a refused date stops it.
     void anInvalidDateConfirmedWithEnterIsNotSearched()
     {
-        Installation inst;
-        frmPat stays(inst.Context, ReadDepartmentLines(inst.Config).front().Text);
+        WindowInstallation inst;
+        frmPat stays(inst.Context, ReadDepartmentLines(kalmora::Installation(inst.Config)).front());
         auto* stayList = Find<FixedColumnList>(stays, "lst_patient");
         frmPats window(inst.Context, *stayList, "Patientenebene");
         window.show();

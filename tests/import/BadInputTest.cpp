@@ -330,7 +330,8 @@ TEST(BadInputTest, FileThatChangesWhileItIsRead)
         ActingUserInterface ui([&] { c.Change(file); });
         ImportRun run;
         const bool completed =
-            RunImport(run, {file}, "protocol.dat", false, ImportEnvironment{installation.Config, ui});
+            RunImport(run, {file}, "protocol.dat", false,
+                      ImportEnvironment{installation.Files(), StrictChecks(installation.Config), ui});
         EXPECT_EQ(completed, !c.Stops);
         if (c.Stops) {
             ASSERT_EQ(ui.Messages().size(), 1u);

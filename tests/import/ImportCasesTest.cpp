@@ -132,7 +132,9 @@ TEST_P(ImportCasesTest, MatchesExpectedText)
             }
         }
         ImportRun run;
-        const bool completed = RunImport(run, files, "protocol.dat", initialise, ImportEnvironment{settings, ui});
+        const bool completed =
+            RunImport(run, files, "protocol.dat", initialise,
+                      ImportEnvironment{kalmora::Installation(settings), StrictChecks(settings), ui});
         actual << "== run " << ++runNumber << (completed ? "" : " stopped") << " ==\n"
                << Unix(ResultClipboardText(run.ResultRows, run.CurrentFileIndex)) << "\n-- protocol --\n"
                << Unix(DecodeWindows1252(test::ReadText(dir / "export" / "protocol.dat")));

@@ -10,14 +10,15 @@
 #include "import/ImportRun.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "storage/Setup.h"
 #include "support/DepartmentRows.h"
-#include "support/ImportInstallation.h"
 #include "support/Files.h"
+#include "support/ImportInstallation.h"
+#include "support/Posix.h"
 #include "support/SimulatedFaults.h"
 #include "support/TempDir.h"
-#include "support/Posix.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ TEST(ImportFailuresTest, RunIsRefusedWhileAnotherHoldsTheData)
     ASSERT_TRUE(installation.Import({kFirstDelivery}));
     test::WriteText(installation.Export() / "protocol.dat", "letzter Lauf\r\n");
     {
-        const ExclusiveLock other(SystemDataLockFile(installation.Config));
+        const ExclusiveLock other(kalmora::Installation(installation.Config).LockFile());
         const auto before = Snapshot(installation.Root());
 
         EXPECT_FALSE(installation.Import({kSecondDelivery}));
@@ -263,8 +264,8 @@ TEST(ImportFailuresTest, ARunThatGotPastTheLockKeepsItsStays)
             EXPECT_NE(installation.Run.FileResult, kStoringFailed);
         };
         ImportRun first;
-        ASSERT_TRUE(
-            RunImport(first, {kSecondDelivery}, "erster.dat", false, ImportEnvironment{installation.Config, ui}));
+        ASSERT_TRUE(RunImport(first, {kSecondDelivery}, "erster.dat", false,
+                              ImportEnvironment{installation.Files(), StrictChecks(installation.Config), ui}));
         EXPECT_TRUE(ui.AtStoring == nullptr) << "the first run never began to store";
 
         EXPECT_EQ(first.FileResult, kStoringFailed);

@@ -8,6 +8,7 @@
 #include "reports/StayLines.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "support/DepartmentRows.h"
 #include "support/Files.h"
@@ -66,9 +67,9 @@ protected:
         return journal;
     }
 
-    static std::string DepartmentLine()
+    static DepartmentLine ListedDepartment()
     {
-        return DepartmentLineText("K001", "Klinikum", "12100101", "Intensiv", "D1.mdb", "EXTERN");
+        return MakeDepartmentLine({"K001", "12100101", "D1.mdb"}, "Klinikum", "Intensiv", "EXTERN");
     }
 
     SelectedStay Stay() const
@@ -92,20 +93,23 @@ protected:
             {"stay lines",
              [](CrashedWriterTest& t) {
                  std::string text;
-                 for (const auto& line : ReadStayLines(t.settings, DepartmentLine()))
+                 for (const auto& line : ReadStayLines(kalmora::Installation(t.settings), ListedDepartment().Unit))
                      text += line.substr(0, 10) + ";";
                  return text;
              }},
             {"report detail",
              [](CrashedWriterTest& t) {
-                 const ReportDetail detail = ReadReportDetail(t.settings, DepartmentLine(), t.Stay());
+                 const ReportDetail detail =
+                     ReadReportDetail(kalmora::Installation(t.settings), ListedDepartment(), t.Stay());
                  return detail.Base.KisId + ";" + std::to_string(detail.Days.size()) + " days";
              }},
             {"patient search",
              [](CrashedWriterTest& t) {
                  PatientSearchKey search;
                  search.KisId = t.key.KisId;
-                 return DepartmentHoldsPatient(t.settings, DepartmentLine(), search) ? "found " + t.key.KisId : "none";
+                 return DepartmentHoldsPatient(kalmora::Installation(t.settings), ListedDepartment().Unit, search)
+                            ? "found " + t.key.KisId
+                            : "none";
              }},
         };
     }
@@ -140,7 +144,7 @@ TEST_F(CrashedWriterTest, WhileAnotherRunHoldsTheDataReadersSaySoInGerman)
         MakeDepartment();
         CrashWhileDeleting();
         const std::string journal = test::ReadText(Journal());
-        const ExclusiveLock importRunning(SystemDataLockFile(settings));
+        const ExclusiveLock importRunning(kalmora::Installation(settings).LockFile());
 
         try {
             reader.Read(*this);
@@ -166,7 +170,7 @@ TEST_F(CrashedWriterTest, DepartmentListReadsAnAdminDatabaseLeftByACrashedWriter
                      "\"Status\", \"VOREINSTUFUNG\") VALUES ('K001', '12100101', 'D1.mdb', 0, 0, 'EXTERN', ' ')")
             .Execute();
     }
-    const auto before = ReadDepartmentLines(settings);
+    const auto before = ReadDepartmentLines(kalmora::Installation(settings));
     ASSERT_EQ(before.size(), 1u);
     {
         auto journal = admin;
@@ -178,7 +182,7 @@ TEST_F(CrashedWriterTest, DepartmentListReadsAnAdminDatabaseLeftByACrashedWriter
         fs::rename(dir / "saved-journal", journal);
     }
 
-    const auto after = ReadDepartmentLines(settings);
+    const auto after = ReadDepartmentLines(kalmora::Installation(settings));
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].Text, before[0].Text);
 }

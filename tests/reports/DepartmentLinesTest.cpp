@@ -6,6 +6,7 @@
 #include "import/ImportRun.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "support/DepartmentRows.h"
 #include "support/Files.h"
@@ -20,7 +21,7 @@
 namespace kalmora {
 namespace {
 
-struct Department {
+struct Row {
     std::string Kanr;
     std::string Abteilung;
     std::string File;
@@ -41,7 +42,7 @@ protected:
                       "Aufwachraum'), ('125101', 'Interne');");
     }
 
-    void Add(const std::vector<Department>& departments)
+    void Add(const std::vector<Row>& departments)
     {
         Database admin(AdminFile());
         for (const auto& department : departments) {
@@ -57,7 +58,7 @@ protected:
     std::vector<std::string> Texts()
     {
         std::vector<std::string> texts;
-        for (const auto& line : ReadDepartmentLines(settings))
+        for (const auto& line : ReadDepartmentLines(kalmora::Installation(settings)))
             texts.push_back(line.Text);
         return texts;
     }
@@ -101,13 +102,15 @@ TEST_F(DepartmentLinesTest, LinesKeepTheirColumnsInStoredOrder)
 TEST_F(DepartmentLinesTest, OtherWindowsReadTheirColumnsBack)
 {
     Add({{"K001", "12100101", "12100101X001", "EXTERN"}, {"K002", "12510102", "12510.mdb"}});
-    const auto lines = Texts();
+    const auto lines = ReadDepartmentLines(kalmora::Installation(settings));
     ASSERT_EQ(lines.size(), 2u);
 
     EXPECT_EQ(HospitalTextOf(lines[0]), "K001 - Landesklinikum Eiche ");
     EXPECT_EQ(DepartmentTextOf(lines[0]), " 12100101 - Anästhesiologische Intensivstati");
-    EXPECT_EQ(DatabaseFileOf(lines[0]), "12100101X001");
-    EXPECT_EQ(DatabaseFileOf(lines[1]), "12510.mdb");
+    EXPECT_EQ(DepartmentTitleOf(lines[0]), "12100101 - Anästhesiologische Intensivstatio");
+    EXPECT_EQ(lines[0].Unit, (Department{"K001", "12100101", "12100101X001"}));
+    EXPECT_EQ(lines[1].Unit.DatabaseFile, "12510.mdb");
+    EXPECT_EQ(lines[1].Unit.Key().Text(), "K002/12510102");
     EXPECT_TRUE(IsExternal(lines[0]));
     EXPECT_FALSE(IsExternal(lines[1]));
 }
@@ -115,12 +118,12 @@ TEST_F(DepartmentLinesTest, OtherWindowsReadTheirColumnsBack)
 TEST_F(DepartmentLinesTest, NoDepartmentsShowsNotice18)
 {
     EXPECT_TRUE(Texts().empty());
-    EXPECT_FALSE(CheckDataImported(settings, ui));
+    EXPECT_FALSE(CheckDataImported(kalmora::Installation(settings), ui));
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].Text, " Es wurden noch keine Daten importiert!");
 
     Add({{"K001", "12100101", "12100101X001"}});
-    EXPECT_TRUE(CheckDataImported(settings, ui));
+    EXPECT_TRUE(CheckDataImported(kalmora::Installation(settings), ui));
     EXPECT_EQ(ui.Messages().size(), 1u);
 }
 
@@ -134,30 +137,41 @@ protected:
              {"K002", "12510101", "A3.mdb"},
              {"K002", "12510102", "A4.mdb"},
              {"K003", "12999901", "A5.mdb"}});
-        lines = Texts();
+        lines = ReadDepartmentLines(kalmora::Installation(settings));
     }
 
-    std::vector<std::string> lines;
+    std::vector<DepartmentLine> Chosen(std::initializer_list<std::size_t> indexes) const
+    {
+        std::vector<DepartmentLine> chosen;
+        for (auto index : indexes)
+            chosen.push_back(lines[index]);
+        return chosen;
+    }
+
+    std::size_t Delete(const std::vector<DepartmentLine>& chosen, UserInterface& answering)
+    {
+        return DeleteDepartments(kalmora::Installation(settings), chosen, gone, answering);
+    }
+
+    std::vector<DepartmentLine> lines;
+    std::vector<Department> gone;
 };
 
 TEST_F(DeleteDepartmentsTest, DeletesThreeOfFiveAndSelectsTheFirstLeft)
 {
-    const std::vector<std::string> before = lines;
-    std::vector<bool> selected{false, true, true, false, true};
     // A file already gone still lets its row go, with its side files.
     std::filesystem::remove(dir / "A3.mdb");
     test::WriteText(dir / "A3.mdb-journal", "stale");
     ui.ScriptAnswer(MessageAnswer::Yes);
 
-    EXPECT_EQ(DeleteDepartments(settings, lines, selected, ui), 3u);
+    EXPECT_EQ(Delete(Chosen({1, 2, 4}), ui), 3u);
 
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].Text, " Ausgewählte Intensivberichte entfernen ?");
-    EXPECT_EQ(lines, (std::vector<std::string>{before[0], before[3]}));
-    EXPECT_EQ(selected, (std::vector<bool>{true, false}));
-    EXPECT_EQ(Texts(), lines);
-    for (const char* gone : {"A2.mdb", "A3.mdb", "A3.mdb-journal", "A5.mdb"})
-        EXPECT_FALSE(std::filesystem::exists(dir / gone)) << gone;
+    EXPECT_EQ(gone, (std::vector<Department>{lines[1].Unit, lines[2].Unit, lines[4].Unit}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{lines[0].Text, lines[3].Text}));
+    for (const char* file : {"A2.mdb", "A3.mdb", "A3.mdb-journal", "A5.mdb"})
+        EXPECT_FALSE(std::filesystem::exists(dir / file)) << file;
     for (const char* kept : {"A1.mdb", "A4.mdb"})
         EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
     EXPECT_EQ(ui.StatusHistory(1).front(), " Lösche Datenbank...");
@@ -173,33 +187,31 @@ TEST_F(DeleteDepartmentsTest, AFileThatCannotBeDeletedKeepsItsRowAndIsReported)
 {
     std::filesystem::remove(dir / "A2.mdb");
     test::WriteText(dir / "A2.mdb" / "inside", "not a database");
-    std::vector<bool> selected{true, true, false, false, false};
     ui.ScriptAnswer(MessageAnswer::Yes);
 
-    EXPECT_EQ(DeleteDepartments(settings, lines, selected, ui), 1u);
+    EXPECT_EQ(Delete(Chosen({0, 1}), ui), 1u);
 
     ASSERT_EQ(ui.Messages().size(), 2u);
     EXPECT_NE(ui.Messages()[1].Text.find("A2.mdb"), std::string::npos) << ui.Messages()[1].Text;
     EXPECT_EQ(ui.Messages()[1].Title, " Dorvan - Error ");
-    EXPECT_EQ(lines.size(), 4u);
-    EXPECT_EQ(Texts(), lines);
+    EXPECT_EQ(gone, (std::vector<Department>{lines[0].Unit}));
+    EXPECT_EQ(Texts().size(), 4u);
     EXPECT_TRUE(std::filesystem::exists(dir / "A2.mdb" / "inside"));
     EXPECT_FALSE(std::filesystem::exists(dir / "A1.mdb"));
 }
 
 TEST_F(DeleteDepartmentsTest, NothingIsDeletedUnlessAskedAndFree)
 {
-    const std::vector<std::string> before = lines;
-    const std::vector<bool> chosen{false, true, false, false, false};
+    const std::vector<DepartmentLine> chosen = Chosen({1});
     struct Case {
         const char* name;
-        std::vector<bool> selected;
+        std::vector<DepartmentLine> chosen;
         std::vector<MessageAnswer> answers;
         bool importRunning;
         std::string message;
     };
     const Case cases[] = {
-        {"none selected", std::vector<bool>(5, false), {}, false, " Wählen Sie mindestens ein Element aus!"},
+        {"none selected", {}, {}, false, " Wählen Sie mindestens ein Element aus!"},
         {"answer no", chosen, {MessageAnswer::No}, false, " Ausgewählte Intensivberichte entfernen ?"},
         {"import running", chosen, {MessageAnswer::Yes}, true, "arbeitet gerade"},
     };
@@ -209,18 +221,16 @@ TEST_F(DeleteDepartmentsTest, NothingIsDeletedUnlessAskedAndFree)
         for (auto answer : c.answers)
             scripted.ScriptAnswer(answer);
         std::optional<ExclusiveLock> importLock;
-        if (c.importRunning) importLock.emplace(SystemDataLockFile(settings));
-        std::vector<bool> selected = c.selected;
+        if (c.importRunning) importLock.emplace(kalmora::Installation(settings).LockFile());
 
-        EXPECT_EQ(DeleteDepartments(settings, lines, selected, scripted), 0u);
+        EXPECT_EQ(Delete(c.chosen, scripted), 0u);
 
         ASSERT_FALSE(scripted.Messages().empty());
         EXPECT_NE(scripted.Messages().back().Text.find(c.message), std::string::npos)
             << scripted.Messages().back().Text;
         // A held lock is a notice to try again, not an error.
         EXPECT_EQ(scripted.Messages().back().Title, " Programmhinweis ");
-        EXPECT_EQ(selected, c.selected);
-        EXPECT_EQ(lines, before);
+        EXPECT_TRUE(gone.empty());
         EXPECT_EQ(RowCount(), 5);
         EXPECT_TRUE(std::filesystem::exists(dir / "A2.mdb"));
     }
@@ -232,13 +242,11 @@ TEST_F(DeleteDepartmentsTest, ALineWhoseRowIsGoneLeavesTheList)
         Database admin(AdminFile());
         admin.Execute("DELETE FROM \"Dateiverwaltung\" WHERE \"MDB_DATEI\" = 'A1.mdb'");
     }
-    std::vector<bool> selected{true, false, false, false, false};
     ui.ScriptAnswer(MessageAnswer::Yes);
 
-    EXPECT_EQ(DeleteDepartments(settings, lines, selected, ui), 0u);
+    EXPECT_EQ(Delete(Chosen({0}), ui), 0u);
 
-    EXPECT_EQ(lines.size(), 4u);
-    EXPECT_EQ(Texts(), lines);
+    EXPECT_EQ(gone, (std::vector<Department>{lines[0].Unit}));
     EXPECT_EQ(RowCount(), 4);
 }
 

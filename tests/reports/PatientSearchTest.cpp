@@ -4,6 +4,7 @@
 #include "reports/DepartmentLines.h"
 #include "reports/StayLines.h"
 #include "storage/Database.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "support/DepartmentRows.h"
 #include "support/TempDir.h"
@@ -121,14 +122,13 @@ protected:
             Database department(dir / file);
             test::AddStay(department, {"0815      ", "19500305", "202401011200"});
             if (index == 2 || index == 5) test::AddStay(department, {"4711      ", "19500305", "202401011200"});
-            lines.push_back(
-                DepartmentLineText("K001", "Klinikum", "1210010" + std::to_string(index), "Intensiv", file, "EXTERN"));
+            lines.push_back({"K001", "1210010" + std::to_string(index), file});
         }
     }
 
     DepartmentSearchResult Search(SearchStart start, const PatientSearchKey& key)
     {
-        return SearchDepartments(settings, lines, selected, start, key);
+        return SearchDepartments(kalmora::Installation(settings), lines, selected, start, key);
     }
 
     std::vector<bool> Selected(std::initializer_list<std::size_t> indexes) const
@@ -141,7 +141,7 @@ protected:
 
     test::TempDir dir;
     Settings settings;
-    std::vector<std::string> lines;
+    std::vector<Department> lines;
     std::vector<bool> selected;
 };
 

@@ -4,6 +4,7 @@
 #include "reports/DepartmentLines.h"
 #include "scoring/Tiss28Items.h"
 #include "storage/Database.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "support/DepartmentRows.h"
 #include "support/TempDir.h"
@@ -94,12 +95,12 @@ protected:
             .Execute();
     }
 
-    ReportDetail Read() { return ReadReportDetail(settings, DepartmentLine(), stay); }
+    ReportDetail Read() { return ReadReportDetail(kalmora::Installation(settings), ListedDepartment(), stay); }
 
-    static std::string DepartmentLine()
+    static DepartmentLine ListedDepartment()
     {
-        return DepartmentLineText("K001", "Landesklinikum Eichenhain", "12100101",
-                                  "Anästhesiologische Intensivstation mit Aufwachraum", "D1.mdb", "EXTERN");
+        return MakeDepartmentLine({"K001", "12100101", "D1.mdb"}, "Landesklinikum Eichenhain",
+                                  "Anästhesiologische Intensivstation mit Aufwachraum", "EXTERN");
     }
 
     test::TempDir dir;

@@ -3,6 +3,7 @@
 #include "foundation/Settings.h"
 #include "reports/DepartmentLines.h"
 #include "storage/Database.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "support/TempDir.h"
 
@@ -35,9 +36,9 @@ protected:
         }
     }
 
-    static std::string DepartmentLine(std::string_view status)
+    static DepartmentLine ListedDepartment(std::string_view status)
     {
-        return DepartmentLineText("K001", "Klinikum", "12100101", "Intensiv", "D1.mdb", status);
+        return MakeDepartmentLine({"K001", "12100101", "D1.mdb"}, "Klinikum", "Intensiv", status);
     }
 
     test::TempDir dir;
@@ -71,7 +72,7 @@ TEST_F(StayLinesTest, LinesKeepTheirColumnsInStoredOrder)
         stays.push_back(c.stay);
     Add(stays);
 
-    const auto lines = ReadStayLines(settings, DepartmentLine("INTERN"));
+    const auto lines = ReadStayLines(kalmora::Installation(settings), ListedDepartment("INTERN").Unit);
 
     ASSERT_EQ(lines.size(), std::size(cases));
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -85,9 +86,8 @@ TEST_F(StayLinesTest, LinesKeepTheirColumnsInStoredOrder)
 
 TEST_F(StayLinesTest, AnEmptyStayTableGivesNoLines)
 {
-    EXPECT_TRUE(ReadStayLines(settings, DepartmentLine("INTERN")).empty());
-    EXPECT_THROW(ReadStayLines(settings, DepartmentLineText("K001", "", "12100101", "", "Fehlt.mdb", "INTERN")),
-                 StorageError);
+    EXPECT_TRUE(ReadStayLines(kalmora::Installation(settings), ListedDepartment("INTERN").Unit).empty());
+    EXPECT_THROW(ReadStayLines(kalmora::Installation(settings), {"K001", "12100101", "Fehlt.mdb"}), StorageError);
 }
 
 TEST_F(StayLinesTest, TheKeyRebuiltFromALineFindsTheStoredStay)
@@ -95,10 +95,10 @@ TEST_F(StayLinesTest, TheKeyRebuiltFromALineFindsTheStoredStay)
     // An admission number with a quote must reach the database as a value.
     const StoredStay stored{"O'B 1\"; --", "19501117", "202403051430", "", "INT", "O"};
     Add({{"A000000001", "19501117", "202403051430", "", "INT", "O"}, stored});
-    const auto lines = ReadStayLines(settings, DepartmentLine("EXTERN"));
+    const auto lines = ReadStayLines(kalmora::Installation(settings), ListedDepartment("EXTERN").Unit);
     ASSERT_EQ(lines.size(), 2u);
 
-    const SelectedStay key = SelectedStayOf(lines[1], DepartmentLine("EXTERN"));
+    const SelectedStay key = SelectedStayOf(lines[1], ListedDepartment("EXTERN"));
 
     EXPECT_EQ(key.Origin, "EXTERN");
     EXPECT_EQ(key.KisId, stored.KisId);
@@ -109,7 +109,7 @@ TEST_F(StayLinesTest, TheKeyRebuiltFromALineFindsTheStoredStay)
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->KisId, stored.KisId);
 
-    EXPECT_EQ(SelectedStayOf(lines[1], DepartmentLine("INTERN")).Origin, "INTERN");
+    EXPECT_EQ(SelectedStayOf(lines[1], ListedDepartment("INTERN")).Origin, "INTERN");
     SelectedStay other = key;
     other.KisId = "O'B 1";
     EXPECT_FALSE(FindStay(department, other).has_value());
@@ -118,9 +118,9 @@ TEST_F(StayLinesTest, TheKeyRebuiltFromALineFindsTheStoredStay)
 TEST_F(StayLinesTest, BlankDatesGiveABlankKey)
 {
     Add({{"C1        ", "        ", "            ", "", "", "E"}});
-    const auto lines = ReadStayLines(settings, DepartmentLine("INTERN"));
+    const auto lines = ReadStayLines(kalmora::Installation(settings), ListedDepartment("INTERN").Unit);
     ASSERT_EQ(lines.size(), 1u);
-    const SelectedStay key = SelectedStayOf(lines[0], DepartmentLine("INTERN"));
+    const SelectedStay key = SelectedStayOf(lines[0], ListedDepartment("INTERN"));
     EXPECT_EQ(key.Dob, "        ");
     EXPECT_EQ(key.AdmDate, "            ");
 }

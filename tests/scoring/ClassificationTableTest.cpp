@@ -9,6 +9,7 @@
 #include "scoring/DepartmentBaseData.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "storage/Setup.h"
 #include "support/ClassificationRows.h"
@@ -58,14 +59,12 @@ TEST(ClassificationEntryTest, FixedColumns)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DepartmentEntry entry;
-        entry.Kanr = "K002";
-        entry.Abteilung = "12100101";
+        entry.Unit = {"K002", "12100101", "12100101.mdb"};
         entry.HospitalName = "Krankenhaus Nordstadt Weidenbach";
         entry.DepartmentName = "Anästhesiologische Intensivstation";
         entry.Dgkp = c.dgkp;
         entry.SystemisedBeds = c.beds;
         entry.PreClassification = c.pre;
-        entry.DatabaseFile = "12100101.mdb";
         const std::string text = ClassificationEntryText(entry, c.placeholder);
         EXPECT_EQ(CharacterCount(text), kClassificationEntryWidth);
         EXPECT_EQ(Columns(text, 1, 29), "K002 - Krankenhaus Nordstad  ");
@@ -158,11 +157,11 @@ TEST_F(DepartmentsTest, ListsDepartmentsWithClassifiableStaysInKeyOrder)
     AddDepartment("K001", "12510104", "empty.mdb");
     AddDepartment("K001", "12510105", "missing.mdb", 0, 0, false);
 
-    const auto entries = ClassifiableDepartments(settings, ui);
+    const auto entries = ClassifiableDepartments(kalmora::Installation(settings), ui);
 
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].Key(), "K001/12510101");
-    EXPECT_EQ(entries[1].Key(), "K002/12510101");
+    EXPECT_EQ(entries[0].Unit.Key().Text(), "K001/12510101");
+    EXPECT_EQ(entries[1].Unit.Key().Text(), "K002/12510101");
     EXPECT_EQ(entries[0].Text, FitToWidth("K001 - Klinikum Am Eichenha   12,50     10      1,25                "
                                           "12510101 - Internistische Intensivstation",
                                           179) +
@@ -190,7 +189,7 @@ TEST_F(DepartmentsTest, ClassifiesTheOthersWhenOneDepartmentFails)
         AddClassifiedStay(db, {"202403011000", "202403051000", "99", "50"});
         AddClassifiedDay(db, {"20240301", "030"});
     }
-    const auto entries = ClassifiableDepartments(settings, ui);
+    const auto entries = ClassifiableDepartments(kalmora::Installation(settings), ui);
     ASSERT_EQ(entries.size(), 3u);
     {
         Database broken(dir / "system" / "b.mdb");
@@ -198,11 +197,12 @@ TEST_F(DepartmentsTest, ClassifiesTheOthersWhenOneDepartmentFails)
     }
 
     // Rows follow the given order.
-    const auto rows = ClassifyDepartments({entries[2], entries[1], entries[0]}, settings, ui);
+    const auto rows = ClassifyDepartments({entries[2], entries[1], entries[0]}, kalmora::Installation(settings),
+                                          ClassificationSettingsOf(settings), ui);
 
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].Entry.Key(), "K001/12510103");
-    EXPECT_EQ(rows[1].Entry.Key(), "K001/12510101");
+    EXPECT_EQ(rows[0].Entry.Unit.Key().Text(), "K001/12510103");
+    EXPECT_EQ(rows[1].Entry.Unit.Key().Text(), "K001/12510101");
     EXPECT_EQ(rows[0].Result.DgkpPerBed, 2.3);
     EXPECT_EQ(rows[0].Result.ReportedDays, 1);
     ASSERT_EQ(ui.Messages().size(), 1u);
@@ -222,10 +222,11 @@ TEST_F(DepartmentsTest, ClassifyingWaitsForNoImport)
 {
     auto db = AddDepartment("K001", "12510101", "a.mdb", 23, 10);
     AddClassifiedStay(db, {"202403011000", "202403051000", "99", "50"});
-    const auto entries = ClassifiableDepartments(settings, ui);
-    const ExclusiveLock importRunning(SystemDataLockFile(settings));
-    EXPECT_THROW(ClassifyDepartments(entries, settings, ui), LockedError);
-    EXPECT_THROW(SaveDepartmentBaseData(settings, entries[0], {"1", "1", ""}), LockedError);
+    const auto entries = ClassifiableDepartments(kalmora::Installation(settings), ui);
+    const ExclusiveLock importRunning(kalmora::Installation(settings).LockFile());
+    EXPECT_THROW(ClassifyDepartments(entries, kalmora::Installation(settings), ClassificationSettingsOf(settings), ui),
+                 LockedError);
+    EXPECT_THROW(SaveDepartmentBaseData(kalmora::Installation(settings), entries[0], {"1", "1", ""}), LockedError);
 }
 
 TEST_F(DepartmentsTest, SavesBaseDataAndRebuildsTheEntry)
@@ -253,7 +254,7 @@ TEST_F(DepartmentsTest, SavesBaseDataAndRebuildsTheEntry)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const BaseDataOutcome outcome = SaveDepartmentBaseData(settings, entry, c.input);
+        const BaseDataOutcome outcome = SaveDepartmentBaseData(kalmora::Installation(settings), entry, c.input);
         ASSERT_FALSE(outcome.ErrorText) << *outcome.ErrorText;
         EXPECT_TRUE(outcome.Saved);
         EXPECT_EQ(Columns(outcome.Entry.Text, 30, 62), c.columns30to62);
@@ -279,7 +280,7 @@ TEST_F(DepartmentsTest, RefusesInvalidBaseDataAndSavesNothing)
     };
     for (const auto& input : inputs) {
         SCOPED_TRACE(*input.DgkpText + " " + *input.BedsText + " " + *input.PreClassification);
-        const BaseDataOutcome outcome = SaveDepartmentBaseData(settings, entry, input);
+        const BaseDataOutcome outcome = SaveDepartmentBaseData(kalmora::Installation(settings), entry, input);
         EXPECT_TRUE(outcome.ErrorText);
         EXPECT_FALSE(outcome.Saved);
         EXPECT_EQ(outcome.Entry.Text, entry.Text);
@@ -298,8 +299,10 @@ TEST_F(DepartmentsTest, SavesOfDifferentFieldsFromOneStaleEntryBothSurvive)
     // Both callers read the entry before either saved, as two batch calls at once do.
     const DepartmentEntry stale = EntryOf("K001", "12510101");
 
-    const BaseDataOutcome first = SaveDepartmentBaseData(settings, stale, {"12,5", std::nullopt, std::nullopt});
-    const BaseDataOutcome second = SaveDepartmentBaseData(settings, stale, {std::nullopt, "10", std::nullopt});
+    const BaseDataOutcome first =
+        SaveDepartmentBaseData(kalmora::Installation(settings), stale, {"12,5", std::nullopt, std::nullopt});
+    const BaseDataOutcome second =
+        SaveDepartmentBaseData(kalmora::Installation(settings), stale, {std::nullopt, "10", std::nullopt});
 
     ASSERT_TRUE(first.Saved);
     ASSERT_TRUE(second.Saved);
@@ -343,7 +346,7 @@ TEST_F(DepartmentsTest, DepartmentGoneFromTheAdminDatabaseKeepsItsNewEntry)
     AddDepartment("K001", "12510101", "a.mdb", 1, 1);
     const DepartmentEntry entry = EntryOf("K001", "12510101");
     Database(AdminPath()).Execute("DELETE FROM \"Dateiverwaltung\"");
-    const BaseDataOutcome outcome = SaveDepartmentBaseData(settings, entry, {"12,5", "10", ""});
+    const BaseDataOutcome outcome = SaveDepartmentBaseData(kalmora::Installation(settings), entry, {"12,5", "10", ""});
     EXPECT_FALSE(outcome.ErrorText);
     EXPECT_FALSE(outcome.Saved);
     EXPECT_EQ(Columns(outcome.Entry.Text, 30, 52), " 12,50     10      1,25");
@@ -375,8 +378,7 @@ TEST(ClassificationCellsTest, GermanFormatsAndTheCopiedText)
     using namespace std::string_view_literals;
     const ClassificationSettings settings{"20240101"sv, "20240331"sv, "4"sv, "J"sv, "N"sv};
     ClassifiedDepartment row;
-    row.Entry.Kanr = "K001";
-    row.Entry.Abteilung = "12510101";
+    row.Entry.Unit = {"K001", "12510101", ""};
     row.Entry.HospitalName = "Klinikum Am Eichenhain";
     row.Entry.DepartmentName = "Internistische Intensivstation";
     row.Entry.Dgkp = 1234.5;
@@ -445,18 +447,20 @@ TEST(ClassificationEndToEndTest, ImportBaseDataClassifyCells)
     settings.PlausLevel = "Warning";
     ImportRun run;
     ASSERT_TRUE(RunImport(run, {std::filesystem::path(KALMORA_TEST_DATA_DIR) / "classification" / "A2100101X002.txt"},
-                          "protocol.dat", false, ImportEnvironment{settings, ui}));
+                          "protocol.dat", false,
+                          ImportEnvironment{kalmora::Installation(settings), StrictChecks(settings), ui}));
 
-    auto entries = ClassifiableDepartments(settings, ui);
+    auto entries = ClassifiableDepartments(kalmora::Installation(settings), ui);
     ASSERT_EQ(entries.size(), 1u);
-    const BaseDataOutcome saved = SaveDepartmentBaseData(settings, entries[0], {"4,6", "2", ""});
+    const BaseDataOutcome saved = SaveDepartmentBaseData(kalmora::Installation(settings), entries[0], {"4,6", "2", ""});
     ASSERT_TRUE(saved.Saved);
     // A fresh list reads the saved figures back.
-    entries = ClassifiableDepartments(settings, ui);
+    entries = ClassifiableDepartments(kalmora::Installation(settings), ui);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(Columns(entries[0].Text, 30, 52), "  4,60      2      2,30");
 
-    const auto rows = ClassifyDepartments(entries, settings, ui);
+    const auto rows =
+        ClassifyDepartments(entries, kalmora::Installation(settings), ClassificationSettingsOf(settings), ui);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(ui.Messages().empty());
     const auto cells = ClassificationCells(rows[0], ClassificationSettingsOf(settings));

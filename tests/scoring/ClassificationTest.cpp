@@ -444,7 +444,8 @@ TEST(ClassificationEndToEndTest, ImportedDepartment)
     settings.PlausLevel = "Warning";
     ImportRun run;
     ASSERT_TRUE(RunImport(run, {std::filesystem::path(KALMORA_TEST_DATA_DIR) / "classification" / "A2100101X002.txt"},
-                          "protocol.dat", false, ImportEnvironment{settings, ui}));
+                          "protocol.dat", false,
+                          ImportEnvironment{kalmora::Installation(settings), StrictChecks(settings), ui}));
 
     std::string databaseFile;
     ClassificationResult inputs;

@@ -71,9 +71,10 @@ public:
     // as the program's does.
     bool Import(const std::vector<std::filesystem::path>& files, bool initialise = false)
     {
-        return RunImport(Run, files, "protocol.dat", initialise, ImportEnvironment{Config, Ui});
+        return RunImport(Run, files, "protocol.dat", initialise, ImportEnvironment{Files(), StrictChecks(Config), Ui});
     }
 
+    kalmora::Installation Files() const { return kalmora::Installation(Config); }
     std::filesystem::path System() const { return m_root / "system"; }
     std::filesystem::path Export() const { return m_root / "export"; }
     std::filesystem::path Root() const { return m_root; }

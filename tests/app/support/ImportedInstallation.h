@@ -32,7 +32,8 @@ inline void SetUpImportedInstallation(const TempDir& dir, SettingsFile& iniFile,
     ScriptedUserInterface importUi;
     LoadSettings(iniFile, importUi, config);
     ImportRun run;
-    if (!RunImport(run, files, "protocol.dat", false, ImportEnvironment{config, importUi})) {
+    if (!RunImport(run, files, "protocol.dat", false,
+                   ImportEnvironment{Installation(config), StrictChecks(config), importUi})) {
         qFatal("the fixture was not imported");
     }
 }
