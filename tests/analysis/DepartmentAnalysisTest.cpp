@@ -1,7 +1,6 @@
 #include "analysis/DepartmentAnalysis.h"
 
 #include "foundation/FixedText.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "import/ImportRun.h"
 #include "reports/DepartmentLines.h"
@@ -9,6 +8,7 @@
 #include "storage/FileSafety.h"
 #include "storage/Schema.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 
