@@ -2,7 +2,6 @@
 // classifies it, once with each setting of MehrfachTISS; then classifies it as the program does, with
 // the check of the file, once in full and once with the verdict the first check left.
 // Usage: bench_classify [SURVEY_DAYS]   (default 1000000)
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "scoring/Classification.h"
 #include "scoring/ClassificationList.h"
@@ -10,6 +9,7 @@
 #include "storage/Database.h"
 #include "storage/Installation.h"
 #include "storage/Schema.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <charconv>
 #include <chrono>

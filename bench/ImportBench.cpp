@@ -2,10 +2,10 @@
 // and imports it the way the batch tool does, then reports time and peak memory.
 // Usage: bench_import [STAYS]   (default 100000, about 830,000 lines)
 #include "cli/ImportFileGenerator.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "import/ImportRun.h"
 #include "storage/Setup.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <charconv>
 #include <chrono>

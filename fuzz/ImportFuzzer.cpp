@@ -7,7 +7,6 @@
 // whole input is the content of a file of the stored department.
 #include "FuzzSupport.h"
 #include "foundation/FixedText.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "foundation/Windows1252.h"
 #include "import/ImportFileName.h"
@@ -16,6 +15,7 @@
 #include "storage/Schema.h"
 #include "storage/Setup.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <cstdint>
 #include <cstdlib>

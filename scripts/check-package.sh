@@ -2,8 +2,9 @@
 # Checks the Debian package that `make package` built:
 #   scripts/check-package.sh kalmora_VERSION_ARCH.deb
 # It must hold the programs, the desktop entry, the icons, the AppStream metadata, both manual pages
-# the copyright file and the handbook; the desktop entry must pass desktop-file-validate, the metadata
-# appstreamcli validate --no-net, and lintian must find no error. Lintian's warnings are shown.
+# the copyright file and the handbook, and the programs must hold no fault simulation of the tests;
+# the desktop entry must pass desktop-file-validate, the metadata appstreamcli validate --no-net, and
+# lintian must find no error. Lintian's warnings are shown.
 set -euo pipefail
 
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
@@ -31,6 +32,13 @@ for file in usr/bin/kalmora usr/bin/kalmora-cli \
   fi
 done
 [ "$failed" -eq 0 ] || exit 1
+# Faults are simulated only by the test builds: the packaged programs do not even know their variable.
+for program in usr/bin/kalmora usr/bin/kalmora-cli; do
+  if grep -qaF KALMORA_SIMULATE_FAULTS "$work/root/$program"; then
+    echo "/$program enthält die Fehlersimulation der Tests (KALMORA_SIMULATE_FAULTS)." >&2
+    exit 1
+  fi
+done
 
 echo "desktop-file-validate:"
 desktop-file-validate "$work/root/usr/share/applications/kalmora.desktop"

@@ -20,7 +20,7 @@
 #include "app/frmPat.h"
 #include "app/frmPats.h"
 #include "app/frmTop.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "import/ImportRun.h"
 #include "reports/DepartmentLines.h"

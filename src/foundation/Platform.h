@@ -120,9 +120,10 @@ std::optional<std::uintmax_t> RegularFileSize(std::FILE* file);
 
 // Whether a test asked the platform functions to behave as a file system with a fault would:
 // "no-hard-links" (CreateHardLink fails as on a share without them), "unshared-locks" (every lock
-// is granted, as on a share that does not carry locks to other workstations). The faults are named
-// in the environment variable KALMORA_SIMULATE_FAULTS, separated by commas; a program run without it
-// simulates nothing.
+// is granted, as on a share that does not carry locks to other workstations). In a test build the
+// faults are named in the environment variable KALMORA_SIMULATE_FAULTS, separated by commas, and a
+// program run without it simulates nothing; the shipped programs link an implementation that never
+// simulates anything (NoSimulatedFaults.cpp) and do not read the variable.
 bool FaultSimulated(std::string_view fault);
 
 // Whether a test asked that `operation` ("read", "sync", "remove", ...) fail for the file or folder

@@ -1,6 +1,5 @@
 #include "analysis/CombinedExport.h"
 
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "import/ImportRun.h"
 #include "reports/DepartmentLines.h"
@@ -13,6 +12,7 @@
 #include "support/ImportInstallation.h"
 #include "support/SimulatedFaults.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "analysis/DepartmentAnalysis.h"
 
 #include "foundation/FixedText.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "import/ImportRun.h"
 #include "reports/DepartmentLines.h"
@@ -10,6 +9,7 @@
 #include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "app/frmPats.h"
 #include "app/frmTop.h"
 #include "toolkit/FixedColumnList.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "import/ImportRun.h"
 #include "reports/DepartmentLines.h"
 #include "scoring/ClassificationList.h"

@@ -16,7 +16,7 @@
 #include "toolkit/QtText.h"
 #include "toolkit/QtWindowOpener.h"
 #include "toolkit/WindowPlaces.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "import/ImportRun.h"
 #include "reports/DepartmentLines.h"
 #include "support/Files.h"

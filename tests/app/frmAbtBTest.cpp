@@ -2,7 +2,7 @@
 #include "app/frmAbtB.h"
 
 #include "app/frmEin.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "import/ImportRun.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"

@@ -3,7 +3,7 @@
 
 #include "app/frmMain.h"
 #include "app/frmPat.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "import/ImportRun.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"

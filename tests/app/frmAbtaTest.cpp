@@ -3,7 +3,6 @@
 
 #include "toolkit/CellGrid.h"
 #include "app/frmAbt.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "reports/DepartmentLines.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"
@@ -12,6 +11,7 @@
 #include "support/TempDir.h"
 #include "support/WindowContext.h"
 #include "support/WindowDriving.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <qcustomplot.h>
 

@@ -3,7 +3,6 @@
 
 #include "toolkit/CellGrid.h"
 #include "foundation/Messages.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "scoring/Classification.h"
 #include "scoring/ClassificationTable.h"
@@ -14,6 +13,7 @@
 #include "support/TempDir.h"
 #include "support/WindowContext.h"
 #include "support/WindowDriving.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -2,7 +2,6 @@
 #include "app/frmExp.h"
 
 #include "app/frmMain.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"
 #include "support/DepartmentRows.h"
@@ -12,6 +11,7 @@
 #include "support/TempDir.h"
 #include "support/WindowContext.h"
 #include "support/WindowDriving.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <QAction>
 #include <QApplication>

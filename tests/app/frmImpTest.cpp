@@ -6,7 +6,7 @@
 #include "toolkit/QtText.h"
 #include "app/frmImpe.h"
 #include "app/frmMain.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "storage/Setup.h"
 #include "support/Files.h"

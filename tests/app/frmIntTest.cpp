@@ -2,7 +2,6 @@
 #include "app/frmInt.h"
 
 #include "app/frmPat.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "reports/DepartmentLines.h"
 #include "reports/StayLines.h"
 #include "scoring/Tiss28Items.h"
@@ -14,6 +13,7 @@
 #include "support/TempDir.h"
 #include "support/WindowContext.h"
 #include "support/WindowDriving.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <QApplication>
 #include <QCheckBox>

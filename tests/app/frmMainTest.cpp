@@ -3,7 +3,6 @@
 #include "toolkit/PanelStatusBar.h"
 #include "app/frmTop.h"
 #include "foundation/Messages.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"
 #include "support/Files.h"
@@ -11,6 +10,7 @@
 #include "support/TempDir.h"
 #include "support/WindowContext.h"
 #include "support/WindowDriving.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <QAction>
 #include <QLabel>

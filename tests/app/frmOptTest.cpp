@@ -1,12 +1,12 @@
 #include "app/frmOpt.h"
 
 #include "toolkit/QtText.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "support/Files.h"
 #include "support/ScriptedWindowOpener.h"
 #include "support/TempDir.h"
 #include "support/WindowDriving.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <QApplication>
 #include <QCheckBox>

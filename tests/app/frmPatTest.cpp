@@ -1,7 +1,7 @@
 // The patient level of the ICU reports, on a department imported from the append case.
 #include "app/frmPat.h"
 
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "import/ImportRun.h"
 #include "reports/DepartmentLines.h"
 #include "storage/Database.h"

@@ -4,13 +4,13 @@
 #include "toolkit/FixedColumnList.h"
 #include "app/frmAbt.h"
 #include "app/frmPat.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "reports/DepartmentLines.h"
 #include "support/ImportedInstallation.h"
 #include "support/ScriptedWindowOpener.h"
 #include "support/TempDir.h"
 #include "support/WindowContext.h"
 #include "support/WindowDriving.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,12 +2,12 @@
 
 #include "app/frmInst.h"
 #include "app/frmMain.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "storage/Schema.h"
 #include "support/ScriptedWindowOpener.h"
 #include "support/TempDir.h"
 #include "support/WindowContext.h"
 #include "support/WindowDriving.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <QComboBox>
 #include <QDir>

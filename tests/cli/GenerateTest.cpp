@@ -1,7 +1,7 @@
 #include "cli/ImportFileGenerator.h"
 
 #include "cli/CliCommands.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "foundation/Windows1252.h"
 #include "import/ImportFileName.h"
 #include "storage/Database.h"

@@ -2,7 +2,7 @@
 #include "foundation/FailureText.h"
 
 #include "foundation/Messages.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/Messages.h"
 
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "foundation/Settings.h"
 
 #include "foundation/IniFile.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 #include "support/Posix.h"

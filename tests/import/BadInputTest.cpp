@@ -4,7 +4,7 @@
 // ImportFailuresTest.
 #include "cli/ImportFileGenerator.h"
 #include "foundation/FixedText.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "foundation/Utf8Path.h"
 #include "foundation/Windows1252.h"

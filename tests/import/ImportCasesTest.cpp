@@ -3,7 +3,6 @@
 // A case's runs.txt has one run per line: the files to import, in order, and the words
 // "initialise" (discard the departments' stored stays) or "strict" (PlausLevel Error).
 // KALMORA_UPDATE_EXPECTED=1 writes the actual text to expected.txt instead, for review.
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "foundation/Windows1252.h"
 #include "import/ImportRun.h"
@@ -11,6 +10,7 @@
 #include "storage/Setup.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

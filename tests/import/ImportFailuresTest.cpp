@@ -4,7 +4,7 @@
 #include "cli/ImportFileGenerator.h"
 #include "foundation/Messages.h"
 #include "foundation/SafeFile.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "foundation/Windows1252.h"
 #include "import/ImportRun.h"

@@ -113,6 +113,10 @@ for program in "$prefix"/bin/*; do
   if strings -a "$program" | grep -qF -e "$source/data" -e "$build/share"; then
     fail "$program has the source tree's or build folder's data path compiled in"
   fi
+  # Faults are simulated only by the test builds; a shipped program does not even know their variable.
+  if strings -a "$program" | grep -qF KALMORA_SIMULATE_FAULTS; then
+    fail "$program reads KALMORA_SIMULATE_FAULTS, which only test builds may"
+  fi
   if readelf -d "$program" | grep -E 'RPATH|RUNPATH' | grep -qF -e "$source" -e "$build"; then
     fail "$program loads libraries from the source tree or the build folder"
   fi

@@ -46,8 +46,8 @@ std::vector<std::string> LinkedLibraries(const std::string& target)
     return libraries;
 }
 
-// The sources of a library target in src/CMakeLists.txt, with the header beside each; for an
-// interface library, those of the libraries it stands for.
+// The sources of a static or object library target in src/CMakeLists.txt, with the header beside
+// each; for an interface library, those of the libraries it stands for.
 std::vector<std::filesystem::path> TargetFiles(const std::string& target)
 {
     const std::string cmake = Contents(kSourceDir / "CMakeLists.txt");
@@ -59,7 +59,7 @@ std::vector<std::filesystem::path> TargetFiles(const std::string& target)
         }
         return files;
     }
-    const std::regex block("add_library\\(" + target + "\\s+STATIC([^)]*)\\)");
+    const std::regex block("add_library\\(" + target + "\\s+(?:STATIC|OBJECT)([^)]*)\\)");
     std::smatch match;
     if (!std::regex_search(cmake, match, block)) return {};
     std::vector<std::filesystem::path> files;
@@ -154,7 +154,11 @@ TEST(Layering, EachFolderHoldsOneLayer)
         {"kalmora_toolkit", {"toolkit"}},
         {"kalmora_gui", {"app"}},
         {"kalmora_cli", {"cli"}},
+        {"kalmora_testsupport", {"testsupport"}},
     };
+    // What the shipped programs link in place of the fault simulation sits beside the seams it fills,
+    // in a library of its own so that test builds can link the simulation instead.
+    const auto noFaults = TargetFiles("kalmora_no_simulated_faults");
     for (const auto& [target, folders] : layers) {
         const auto files = TargetFiles(target);
         ASSERT_FALSE(files.empty()) << target;
@@ -168,7 +172,41 @@ TEST(Layering, EachFolderHoldsOneLayer)
                 if (entry.path().extension() != ".cpp") continue;
                 const bool start = folder == "app" || folder == "cli";  // main.cpp and the screenshot tool
                 const bool inTarget = std::find(files.begin(), files.end(), entry.path()) != files.end();
-                EXPECT_TRUE(inTarget || start) << entry.path() << " is not part of " << target;
+                const bool seam = std::find(noFaults.begin(), noFaults.end(), entry.path()) != noFaults.end();
+                EXPECT_TRUE(inTarget || start || seam) << entry.path() << " is not part of " << target;
+            }
+        }
+    }
+}
+
+// Faults are simulated only in test builds: the shipped programs link the seams' implementation that
+// simulates nothing, never the test support, and no file of theirs reads the tests' variable or puts
+// the engine's file access behind a shim.
+TEST(Layering, TheShippedProgramsSimulateNoFaults)
+{
+    const std::regex simulation(R"(KALMORA_SIMULATE_FAULTS|sqlite3_vfs_register)");
+    auto shipped = TargetFiles("kalmora_core");
+    const auto noFaults = TargetFiles("kalmora_no_simulated_faults");
+    ASSERT_FALSE(noFaults.empty());
+    for (const auto& file : noFaults) {
+        const std::string folder = file.parent_path().filename().string();
+        EXPECT_TRUE(folder == "foundation" || folder == "storage") << file << " is not in the core folder of its seam";
+    }
+    shipped.insert(shipped.end(), noFaults.begin(), noFaults.end());
+    for (const auto& file : shipped) {
+        EXPECT_NE(file.parent_path().filename(), "testsupport") << file;
+        EXPECT_FALSE(std::regex_search(Contents(file), simulation)) << file << " simulates faults";
+    }
+    for (const std::string program : {"kalmora", "kalmora-cli"}) {
+        const auto direct = LinkedLibraries(program);
+        EXPECT_NE(std::find(direct.begin(), direct.end(), "kalmora_no_simulated_faults"), direct.end())
+            << program << " does not link the implementation that simulates nothing";
+        std::vector<std::string> reached = {program};
+        for (std::size_t i = 0; i < reached.size(); ++i) {
+            for (const auto& library : LinkedLibraries(reached[i])) {
+                EXPECT_NE(library, "kalmora_testsupport")
+                    << program << " links the test support through " << reached[i];
+                if (std::find(reached.begin(), reached.end(), library) == reached.end()) reached.push_back(library);
             }
         }
     }

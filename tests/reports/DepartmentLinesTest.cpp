@@ -1,7 +1,6 @@
 #include "reports/DepartmentLines.h"
 
 #include "foundation/FixedText.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "import/ImportRun.h"
 #include "storage/Database.h"
@@ -11,6 +10,7 @@
 #include "support/DepartmentRows.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

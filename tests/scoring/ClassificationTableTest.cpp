@@ -2,7 +2,6 @@
 
 #include "foundation/FixedText.h"
 #include "foundation/Messages.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "import/ImportRun.h"
 #include "scoring/ClassificationList.h"
@@ -14,6 +13,7 @@
 #include "storage/Setup.h"
 #include "support/ClassificationRows.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "scoring/Classification.h"
 
 #include "foundation/FixedText.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "import/ImportRun.h"
 #include "storage/Database.h"
@@ -10,6 +9,7 @@
 #include "support/ClassificationRows.h"
 #include "support/DepartmentRows.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

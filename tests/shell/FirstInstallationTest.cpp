@@ -1,10 +1,10 @@
 #include "shell/FirstInstallation.h"
 
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "storage/Schema.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "shell/Handbook.h"
 
 #include "foundation/Messages.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "support/Files.h"
 #include "support/Posix.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "shell/OptionsValues.h"
 
-#include "foundation/ScriptedUserInterface.h"
 #include "support/Files.h"
 #include "support/Posix.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

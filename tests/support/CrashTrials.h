@@ -31,13 +31,15 @@ namespace kalmora::test {
 using Clock = std::chrono::steady_clock;
 
 // The batch tool running as a child process; killed and reaped if the test leaves early. Its output
-// goes nowhere, its error stream to `errorFile` where one is given.
+// goes nowhere, its error stream to `errorFile` where one is given. `program` is the shipped tool
+// unless a test needs its test build (KALMORA_CLI_FAULTS_PATH), the only one that simulates faults.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& arguments, const std::filesystem::path& errorFile = {})
+    explicit Child(const std::vector<std::string>& arguments, const std::filesystem::path& errorFile = {},
+                   const char* program = KALMORA_CLI_PATH)
     {
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(KALMORA_CLI_PATH));
+        argv.push_back(const_cast<char*>(program));
         for (const auto& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
@@ -47,7 +49,7 @@ public:
             const int err = errorFile.empty() ? null : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(null, STDOUT_FILENO);
             dup2(err < 0 ? null : err, STDERR_FILENO);
-            execv(KALMORA_CLI_PATH, argv.data());
+            execv(program, argv.data());
             _exit(127);
         }
     }

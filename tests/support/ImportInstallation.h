@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Utf8Path.h"
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "import/ImportRun.h"
 #include "storage/Database.h"

@@ -2,11 +2,11 @@
 
 #include "foundation/FixedText.h"
 #include "foundation/IniFile.h"
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "foundation/Utf8Path.h"
 #include "storage/Schema.h"
 #include "support/Files.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <algorithm>
 #include <exception>

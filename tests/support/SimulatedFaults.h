@@ -5,8 +5,9 @@
 
 namespace kalmora::test {
 
-// Makes the platform functions of this process (and of the programs it starts) behave as a file
-// system with the named faults would, for the object's lifetime: "no-hard-links", "unshared-locks",
+// Makes the platform functions of this process (and of the test build of the batch tool it starts,
+// KALMORA_CLI_FAULTS_PATH; the shipped programs ignore it) behave as a file system with the named
+// faults would, for the object's lifetime: "no-hard-links", "unshared-locks",
 // "fail-<operation>=<name>[@<n>]". Each object counts the calls of its faults afresh.
 class SimulatedFaults {
 public:

@@ -1,6 +1,6 @@
 #include "toolkit/FieldHelpers.h"
 
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "foundation/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "import/ImportRun.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"
 #include "storage/Setup.h"
 #include "support/TempDir.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <QtGlobal>
 

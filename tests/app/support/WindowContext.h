@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 #include "foundation/Settings.h"
 #include "ScriptedWindowOpener.h"
 #include "support/TempDir.h"

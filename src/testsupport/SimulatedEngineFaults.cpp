@@ -2,6 +2,7 @@
 // system shows them: "fail-unlock=<name>" in KALMORA_SIMULATE_FAULTS makes the engine's giving up of
 // its write lock on the database <name> fail after it is given up (which an interrupted lock call of
 // a network file system does). Without the variable every file is opened as the engine opens it.
+// Only test builds link this; the shipped programs link storage/NoSimulatedEngineFaults.cpp instead.
 #include "storage/SimulatedEngineFaults.h"
 
 #include "foundation/Platform.h"

@@ -1,4 +1,4 @@
-#include "foundation/ScriptedUserInterface.h"
+#include "testsupport/ScriptedUserInterface.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,5 @@
-// Which faults a test asked the platform functions to simulate: the same on every system.
+// Which faults a test asked the platform functions to simulate: the same on every system. Only test
+// builds link this; the shipped programs link foundation/NoSimulatedFaults.cpp instead.
 #include "foundation/Platform.h"
 
 #include "foundation/Utf8Path.h"
