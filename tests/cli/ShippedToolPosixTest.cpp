@@ -66,7 +66,9 @@ TEST_F(ShippedToolTest, IgnoresTheFaultsThatTestsSimulate)
             }
             const std::string error = test::ReadText(errors);
             EXPECT_TRUE(test::ExitedWith(status, expected.Status)) << status << ": " << error;
-            if (!expected.Error.empty()) EXPECT_NE(error.find(expected.Error), std::string::npos) << error;
+            if (!expected.Error.empty()) {
+                EXPECT_NE(error.find(expected.Error), std::string::npos) << error;
+            }
             EXPECT_EQ(RegisteredDepartments() - before, expected.Registered);
         }
     }
