@@ -2,13 +2,13 @@
 
 #include "foundation/DiagnosticLog.h"
 #include "foundation/FailureText.h"
+#include "foundation/FileNames.h"
 #include "foundation/FixedText.h"
 #include "foundation/Messages.h"
 #include "foundation/Platform.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Settings.h"
 #include "foundation/UserInterface.h"
-#include "import/FieldChecks.h"
 #include "reports/DepartmentLines.h"
 #include "storage/CopyTables.h"
 #include "storage/Database.h"
@@ -33,9 +33,7 @@ constexpr std::size_t kExportLineWidth = 96;
 
 bool IsValidExportFileName(std::string_view fileName)
 {
-    std::int16_t checkState = kCheckOk;
-    CheckShortFileName(checkState, fileName);
-    return checkState == kCheckOk;
+    return IsShortFileName(fileName);
 }
 
 // With the export directory set to the system data directory, a name such as "iadmin.mdb" would

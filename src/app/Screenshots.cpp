@@ -1,6 +1,6 @@
 // Writes one picture of every window into a folder, to look at the windows without a display:
 //   kalmora-screenshots FOLDER [/i:SETTINGSFILE]
-#include "toolkit/AppContext.h"
+#include "app/AppContext.h"
 #include "toolkit/GermanLanguage.h"
 #include "toolkit/QtUserInterface.h"
 #include "toolkit/FixedColumnList.h"
@@ -48,10 +48,20 @@
 
 namespace {
 
-// The windows are only looked at: nothing is run modally.
+// The windows are only looked at: nothing is run modally. The main window's status bar shows what
+// the program puts there, as it does for the user.
 class NoWindowOpener : public kalmora::WindowOpener {
 public:
+    explicit NoWindowOpener(kalmora::QtUserInterface& screen) : m_screen(screen) {}
     int ShowModal(QDialog&) override { return QDialog::Rejected; }
+    void MainWindowShown(QWidget& window, kalmora::PanelStatusBar& statusBar) override
+    {
+        m_screen.SetMainWindow(&window);
+        m_screen.SetStatusBar(&statusBar);
+    }
+
+private:
+    kalmora::QtUserInterface& m_screen;
 };
 
 bool Save(QWidget& window, const QDir& folder, const QString& name)
@@ -159,7 +169,7 @@ int main(int argc, char* argv[])
     kalmora::SettingsFile settingsFile = kalmora::SettingsFileForProcess();
     kalmora::Settings settings;
     kalmora::QtUserInterface ui;
-    NoWindowOpener windows;
+    NoWindowOpener windows(ui);
     kalmora::AppContext context{settingsFile, settings, ui, windows};
 
     bool saved = true;

@@ -9,7 +9,7 @@
 #include "reports/DepartmentLines.h"
 #include "toolkit/ButtonArray.h"
 #include "toolkit/FixedColumnList.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/NamedLabel.h"
 
 #include <QHBoxLayout>

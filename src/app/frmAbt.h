@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/DepartmentLines.h"
-#include "toolkit/AppContext.h"
+#include "app/AppContext.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #include "toolkit/ButtonArray.h"
 #include "toolkit/CellGrid.h"
 #include "toolkit/ChartAxes.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/QtText.h"
 #include "toolkit/WindowPlaces.h"
 

@@ -5,7 +5,7 @@
 #include "toolkit/DateBox.h"
 #include "toolkit/FixedColumnList.h"
 #include "toolkit/Frame.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/NamedLabel.h"
 #include "toolkit/QtText.h"
 #include "shell/OptionsValues.h"

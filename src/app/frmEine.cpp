@@ -7,7 +7,7 @@
 #include "storage/FileSafety.h"
 #include "toolkit/ButtonArray.h"
 #include "toolkit/CellGrid.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/QtText.h"
 #include "toolkit/ReportLayout.h"
 

@@ -13,7 +13,7 @@
 #include "toolkit/CheckedFields.h"
 #include "toolkit/FixedColumnList.h"
 #include "toolkit/Frame.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/NamedLabel.h"
 #include "toolkit/QtText.h"
 

@@ -4,7 +4,7 @@
 #include "toolkit/CheckedFields.h"
 #include "toolkit/DirectoryBrowser.h"
 #include "toolkit/Frame.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/QtText.h"
 #include "toolkit/ReentryGuard.h"
 #include "shell/OptionsValues.h"

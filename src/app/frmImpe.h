@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/AppContext.h"
+#include "app/AppContext.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "app/frmInfo.h"
 
 #include "foundation/Version.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/NamedLabel.h"
 #include "toolkit/QtText.h"
 #include "toolkit/ProductPicture.h"

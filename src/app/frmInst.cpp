@@ -2,7 +2,7 @@
 
 #include "toolkit/DirectoryBrowser.h"
 #include "toolkit/Frame.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/NamedLabel.h"
 #include "toolkit/QtText.h"
 #include "foundation/Messages.h"

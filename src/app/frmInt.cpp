@@ -3,13 +3,13 @@
 #include "toolkit/ButtonArray.h"
 #include "toolkit/FieldHelpers.h"
 #include "toolkit/Frame.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/NamedLabel.h"
 #include "toolkit/QtText.h"
 #include "foundation/FailureText.h"
 #include "foundation/FieldColours.h"
 #include "foundation/Messages.h"
-#include "scoring/Tiss28Items.h"
+#include "tiss/Tiss28Items.h"
 
 #include <QCheckBox>
 #include <QComboBox>

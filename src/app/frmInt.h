@@ -2,7 +2,7 @@
 
 #include "reports/DepartmentLines.h"
 #include "reports/ReportDetail.h"
-#include "toolkit/AppContext.h"
+#include "app/AppContext.h"
 
 #include <QDialog>
 

@@ -2,12 +2,11 @@
 
 #include "shell/AdminState.h"
 #include "toolkit/ButtonArray.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/MenuAccessKeys.h"
 #include "toolkit/PanelStatusBar.h"
 #include "toolkit/ProductPicture.h"
 #include "toolkit/QtText.h"
-#include "toolkit/QtUserInterface.h"
 #include "app/frmAbt.h"
 #include "app/frmEin.h"
 #include "app/frmExp.h"
@@ -87,10 +86,7 @@ frmMain::frmMain(AppContext& context, QWidget* startupWindow, QWidget* parent)
     // The clock stays whole down to the window's smallest width; the other panels give way.
     m_statusBar->KeepPanelWide(4, ClockText(QDateTime(QDate(2088, 8, 28), QTime(20, 58))));
     setStatusBar(m_statusBar);
-    if (auto* qtUi = dynamic_cast<QtUserInterface*>(&m_context.Ui)) {
-        qtUi->SetMainWindow(this);
-        qtUi->SetStatusBar(m_statusBar);
-    }
+    m_context.Windows.MainWindowShown(*this, *m_statusBar);
 
     // Where the user left it, else maximised.
     if (!m_context.Windows.RestorePlace(*this)) setWindowState(windowState() | Qt::WindowMaximized);

@@ -4,7 +4,7 @@
 #include "toolkit/DateBox.h"
 #include "toolkit/DirectoryBrowser.h"
 #include "toolkit/Frame.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/QtText.h"
 #include "foundation/Messages.h"
 #include "foundation/Utf8Path.h"

@@ -2,7 +2,7 @@
 
 #include "toolkit/ButtonArray.h"
 #include "toolkit/FixedColumnList.h"
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 #include "toolkit/NamedLabel.h"
 #include "app/frmInt.h"
 #include "app/frmPats.h"

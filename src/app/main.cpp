@@ -1,4 +1,4 @@
-#include "toolkit/AppContext.h"
+#include "app/AppContext.h"
 #include "toolkit/GermanLanguage.h"
 #include "toolkit/ProductPicture.h"
 #include "toolkit/QtUserInterface.h"
@@ -32,6 +32,7 @@ int main(int argc, char* argv[])
     kalmora::Settings settings;
     kalmora::QtUserInterface ui;
     kalmora::QtWindowOpener windows;
+    windows.UseScreen(ui);
     kalmora::AppContext context{settingsFile, settings, ui, windows};
 
     // A start without a settings file offers to set up an installation, as `kalmora-cli setup` does.

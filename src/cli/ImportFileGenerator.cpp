@@ -1,8 +1,8 @@
 #include "cli/ImportFileGenerator.h"
 
 #include "foundation/SafeFile.h"
-#include "scoring/Tiss28Items.h"
-#include "scoring/Tiss28Score.h"
+#include "tiss/Tiss28Items.h"
+#include "tiss/Tiss28Score.h"
 
 #include <algorithm>
 #include <chrono>

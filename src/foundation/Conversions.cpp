@@ -192,4 +192,12 @@ std::string ZeroPadNumber(std::string_view text, int width)
     return number;
 }
 
+std::optional<std::string> ValidateDateBox(std::string_view text)
+{
+    if (TrimBlanks(text).empty()) return std::string(text);
+    std::string normalised = NormalizeDateInput(text, "2000");
+    if (TrimBlanks(normalised).empty()) return std::nullopt;
+    return normalised;
+}
+
 }  // namespace kalmora

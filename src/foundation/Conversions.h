@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,5 +55,12 @@ int FullHoursBetween(std::string_view startTime, std::string_view endTime);
 // decimal separator is dropped ("12,5" -> "0125"). A blank text gives `width` blanks. A text
 // longer than `width` is returned whole rather than cut, so no digit is lost.
 std::string ZeroPadNumber(std::string_view text, int width);
+
+// What a date box refuses with.
+inline constexpr std::string_view kInvalidDateText = "Ungültiges Datum (JJJJMMTT) oder (TT.MM.JJJJ)!";
+
+// The text a date box shows after the user left it: unchanged when blank, the normalised date
+// TT.MM.JJJJ when it is a date, nothing when it is not (the box then reports kInvalidDateText).
+std::optional<std::string> ValidateDateBox(std::string_view text);
 
 }  // namespace kalmora

@@ -10,8 +10,9 @@ namespace kalmora {
 inline constexpr std::string_view kNoticeTitle = " Programmhinweis ";
 inline constexpr std::string_view kErrorTitle = " Dorvan - Error ";
 
-// The numbered questions and notices keep the numbers they have always had, each kind counted on its
-// own: Question::OverwriteProtocol and Notice::TooManyFiles are both 7.
+// The numbered questions and notices have fixed numbers, each kind counted on its own
+// (Question::OverwriteProtocol and Notice::TooManyFiles are both 7): a number names one message
+// wherever it is referred to.
 enum class Question : std::int16_t {
     RemoveReports = 2,          // deletes the selected departments' data
     SaveChanges = 3,            // the options

@@ -6,7 +6,7 @@
 #include "foundation/Windows1252.h"
 #include "import/FieldChecks.h"
 #include "import/ImportProtocol.h"
-#include "scoring/TissDayPreparation.h"
+#include "tiss/TissDayPreparation.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"
 #include "storage/StayFlags.h"
@@ -50,11 +50,11 @@ constexpr int kRecDateColumn = 9;
 struct StayRow {
     std::int64_t RowId = 0;
     std::string Flag;
-    std::string Typ;
-    std::string Alter;
-    std::int64_t Satzart1 = 0;
-    std::int64_t Satzart3 = 0;
-    std::string Bd;
+    std::string Type;              // "TYP"
+    std::string Age;               // "Alter"
+    std::int64_t StayRecords = 0;  // "Satzart_1": records of type 1
+    std::int64_t SurveyDays = 0;   // "Satzart_3": records of type 3
+    std::string CareDays;          // "BD"
     StayForDays Stay;
 };
 
@@ -84,7 +84,7 @@ public:
     void Check(StayRow& stay, CrossRecordTotals& totals)
     {
         if (!IsEarlierStay(stay.Flag)) {
-            if (stay.Typ == "INT") {
+            if (stay.Type == "INT") {
                 ApplyStayRules(stay, totals);
             } else {
                 Report(stay, kSeverityError, ' ', " ", "Datensatzaufbau entspricht nicht der Verordnung",
@@ -106,24 +106,25 @@ private:
     {
         const std::string_view departmentType = std::string_view(m_department).substr(2, 2);
         // A blank age comes from an invalid birth or admission date, which rejects the stay anyway.
-        if ((departmentType == "51" || departmentType == "27") && !IsBlank(stay.Alter) && Val(stay.Alter) < 16) {
+        if ((departmentType == "51" || departmentType == "27") && !IsBlank(stay.Age) && Val(stay.Age) < 16) {
             Report(stay, kSeverityError, ' ', " ", "Ausgewählter Patiententyp für angegebenes Alter ungültig",
                    kStayRejected);
         }
-        if (stay.Satzart1 == 0 || stay.Satzart3 == 0) {
+        if (stay.StayRecords == 0 || stay.SurveyDays == 0) {
             Report(stay, kSeverityError, ' ', "Datensatz", "Satzarten 1 und 3 obligatorisch", kStayRejected);
         }
         if (stay.Flag != kStayRejected) {
-            if (!IsBlank(stay.Bd) && static_cast<double>(stay.Satzart3) != Val(stay.Bd) + 1) {
-                const std::string comment = std::to_string(stay.Satzart3) + " TISS28-Tage vs. " +
-                                            std::to_string(static_cast<long long>(Val(stay.Bd) + 1)) + " Pflegetage";
+            if (!IsBlank(stay.CareDays) && static_cast<double>(stay.SurveyDays) != Val(stay.CareDays) + 1) {
+                const std::string comment = std::to_string(stay.SurveyDays) + " TISS28-Tage vs. " +
+                                            std::to_string(static_cast<long long>(Val(stay.CareDays) + 1)) +
+                                            " Pflegetage";
                 Report(stay, kSeverityWarning, '3', "TISS28", comment, kStayWithWarnings);
             }
             const std::vector<std::string> days = DaysOfStay(stay.Stay);
             m_days.PrepareStayDays(stay.Stay, days);
             if (!days.empty()) CheckSurveyDays(stay, days);
         }
-        totals.AcceptedRecordCount += static_cast<std::int32_t>(stay.Satzart1 + stay.Satzart3);
+        totals.AcceptedRecordCount += static_cast<std::int32_t>(stay.StayRecords + stay.SurveyDays);
     }
 
     // The calendar days from admission to discharge, both included.
@@ -214,11 +215,11 @@ std::vector<StayRow> NextStays(Statement& query, const StayRow* last)
         StayRow row;
         row.RowId = query.Int(0);
         row.Flag = query.Text(1);
-        row.Typ = query.Text(2);
-        row.Alter = query.Text(3);
-        row.Satzart1 = query.Int(4);
-        row.Satzart3 = query.Int(5);
-        row.Bd = query.Text(6);
+        row.Type = query.Text(2);
+        row.Age = query.Text(3);
+        row.StayRecords = query.Int(4);
+        row.SurveyDays = query.Int(5);
+        row.CareDays = query.Text(6);
         row.Stay.KisId = query.Text(7);
         row.Stay.Dob = query.Text(8);
         row.Stay.AdmDate = query.Text(9);

@@ -152,27 +152,9 @@ std::string CheckAdmissionNumber(ImportChecks& checks, std::string_view line, Li
     return std::string(text);
 }
 
-bool NameLeavesDirectory(std::string_view name)
-{
-    const std::string_view trimmed = TrimBlanks(name);
-    return trimmed.find_first_of("/\\") != std::string_view::npos || trimmed == "." || trimmed == "..";
-}
-
 void CheckShortFileName(std::int16_t& checkState, std::string_view name)
 {
-    const auto fail = [&checkState] { checkState = kCheckInvalidShortFileName; };
-    if (IsBlank(name) || NameLeavesDirectory(name)) return fail();
-
-    const auto point = name.find('.');
-    if (point != std::string_view::npos && point > 8) return fail();
-    if (name.size() > 12) return fail();
-
-    // Trailing blanks are not looked at, leading ones are (and fail).
-    const std::size_t checked = name.find_last_not_of(' ') + 1;
-    for (std::size_t i = 0; i < checked; ++i) {
-        const auto code = static_cast<unsigned char>(name[i]);
-        if (code < '.' || code > 'z') return fail();
-    }
+    if (!IsShortFileName(name)) checkState = kCheckInvalidShortFileName;
 }
 
 }  // namespace kalmora

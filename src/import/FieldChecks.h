@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FileNames.h"
 #include "foundation/FixedText.h"
 #include "import/RecordLayout.h"
 
@@ -81,9 +82,5 @@ std::string CheckAdmissionNumber(ImportChecks& checks, std::string_view line, Li
 // A short file name (at most 8 characters, a point, at most 3) of a file in the directory it is
 // joined to: sets checkState to 1 when it is not.
 void CheckShortFileName(std::int16_t& checkState, std::string_view name);
-
-// A name that holds a directory separator or names the directory itself or its parent: joined to a
-// directory, it would reach a file elsewhere.
-bool NameLeavesDirectory(std::string_view name);
 
 }  // namespace kalmora

@@ -18,7 +18,7 @@
 #include "import/ImportRun.h"
 #include "import/RecordLayout.h"
 #include "import/RecordReaders.h"
-#include "scoring/TissDayPreparation.h"
+#include "tiss/TissDayPreparation.h"
 #include "storage/CopyTables.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"

@@ -5,8 +5,8 @@
 #include "foundation/Val.h"
 #include "foundation/Windows1252.h"
 #include "import/RecordLayout.h"
-#include "scoring/Tiss28Items.h"
-#include "scoring/Tiss28Score.h"
+#include "tiss/Tiss28Items.h"
+#include "tiss/Tiss28Score.h"
 #include "storage/Schema.h"
 
 
@@ -44,7 +44,8 @@ static_assert(kTissRecordFields.Items.Width == static_cast<int>(kTiss28Items.siz
 constexpr std::string_view kRefused = " ";
 
 // A field of the import line as stored: decoded and blank-padded to its width. The refused blank
-// stays a single blank, as the program has always stored it.
+// stays a single blank: department databases already hold refused values that way, and the keys of
+// new records are compared with what they hold.
 std::string Stored(std::string_view field, std::size_t width)
 {
     if (field == kRefused) return std::string(kRefused);

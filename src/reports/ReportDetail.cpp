@@ -6,7 +6,7 @@
 #include "foundation/Rounding.h"
 #include "foundation/Val.h"
 #include "reports/DepartmentLines.h"
-#include "scoring/Tiss28Items.h"
+#include "tiss/Tiss28Items.h"
 #include "storage/Database.h"
 #include "storage/FileSafety.h"
 #include "storage/Installation.h"

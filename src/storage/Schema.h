@@ -6,7 +6,8 @@
 
 namespace kalmora {
 
-// Database files, named as the program has always named them (they are SQLite databases).
+// Database files. The names keep their old extension: installations, backups and scripts of the
+// hospitals name these files, and they are SQLite databases all the same.
 inline constexpr std::string_view kAdminDatabaseFile = "iadmin.mdb";
 inline constexpr std::string_view kTemplateDatabaseFile = "ibds.mdb";
 // Each import makes its scratch database under a name of its own, "temp.~kalmora.<number>.mdb", so

@@ -2,7 +2,7 @@
 
 #include "toolkit/QtText.h"
 #include "foundation/Messages.h"
-#include "shell/OptionsValues.h"
+#include "foundation/Conversions.h"
 
 #include <QLineEdit>
 

@@ -3,7 +3,7 @@
 #include "toolkit/PathLabel.h"
 #include "toolkit/QtText.h"
 #include "toolkit/ReentryGuard.h"
-#include "shell/OptionsValues.h"
+#include "foundation/Directories.h"
 #include "foundation/Utf8Path.h"
 
 #include <QComboBox>

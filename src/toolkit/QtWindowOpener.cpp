@@ -26,4 +26,11 @@ void QtWindowOpener::RememberPlace(const QWidget& window)
     m_places.Remember(window);
 }
 
+void QtWindowOpener::MainWindowShown(QWidget& window, PanelStatusBar& statusBar)
+{
+    if (m_screen == nullptr) return;
+    m_screen->SetMainWindow(&window);
+    m_screen->SetStatusBar(&statusBar);
+}
+
 }  // namespace kalmora

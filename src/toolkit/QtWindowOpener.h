@@ -1,6 +1,7 @@
 #pragma once
 
-#include "toolkit/AppContext.h"
+#include "toolkit/QtUserInterface.h"
+#include "toolkit/WindowOpener.h"
 #include "toolkit/WindowPlaces.h"
 
 namespace kalmora {
@@ -16,9 +17,14 @@ public:
     int ShowModal(QDialog& dialog) override;
     bool RestorePlace(QWidget& window) override;
     void RememberPlace(const QWidget& window) override;
+    void MainWindowShown(QWidget& window, PanelStatusBar& statusBar) override;
+
+    // The screen whose boxes and status bar follow the main window.
+    void UseScreen(QtUserInterface& screen) { m_screen = &screen; }
 
 private:
     WindowPlaces m_places;
+    QtUserInterface* m_screen = nullptr;
 };
 
 }  // namespace kalmora

@@ -30,7 +30,7 @@
 #include "support/WindowDriving.h"
 
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>

@@ -34,7 +34,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>

@@ -19,7 +19,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 #include <string>

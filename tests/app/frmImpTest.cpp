@@ -26,7 +26,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTreeView>
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "app/frmPat.h"
 #include "reports/DepartmentLines.h"
 #include "reports/StayLines.h"
-#include "scoring/Tiss28Items.h"
+#include "tiss/Tiss28Items.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"
 #include "support/DepartmentRows.h"
@@ -24,7 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <filesystem>

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 #include <string>

@@ -18,7 +18,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeView>
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>

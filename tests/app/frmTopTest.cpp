@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeView>
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>

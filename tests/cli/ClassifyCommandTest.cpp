@@ -21,14 +21,7 @@ using Outcome = test::CliOutcome;
 
 const std::filesystem::path kData = std::filesystem::path(KALMORA_TEST_DATA_DIR);
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
+using test::SplitLines;
 
 std::vector<std::string> Cells(const std::string& line)
 {

@@ -2,6 +2,7 @@
 // base data: every file must hold exactly its old or its new content, the waiting run must get
 // through, and nothing the killed run wrote may stay behind once the next run has taken the lock.
 #include "support/CrashTrials.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,7 @@ double Seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
-std::string ReadText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadText;
 
 class CrashWritesTest : public test::CrashTrialTest {
 protected:

@@ -35,16 +35,7 @@ std::uint64_t Fingerprint(std::string_view bytes)
     return hash;
 }
 
-std::vector<std::string> SplitLines(const std::string& text, std::string_view end)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t stop; (stop = text.find(end, start)) != std::string::npos; start = stop + end.size()) {
-        lines.push_back(text.substr(start, stop - start));
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
+using test::SplitLines;
 
 // The cells of the result table's one row, as `import` prints it.
 std::vector<std::string> ResultCells(const std::string& out)

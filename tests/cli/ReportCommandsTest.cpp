@@ -5,6 +5,7 @@
 #include "reports/DepartmentLines.h"
 #include "reports/StayLines.h"
 #include "storage/Database.h"
+#include "support/Files.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 
@@ -21,14 +22,7 @@ using Outcome = test::CliOutcome;
 
 const std::filesystem::path kData = std::filesystem::path(KALMORA_TEST_DATA_DIR);
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
+using test::SplitLines;
 
 // An installation with two imported departments, K002/12100101 first.
 class ReportCommandsTest : public ::testing::Test {

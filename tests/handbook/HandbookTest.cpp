@@ -3,7 +3,7 @@
 // Each test lists what is missing, so a new text fails here until the handbook explains it.
 #include "foundation/Messages.h"
 #include "scoring/ClassificationTable.h"
-#include "scoring/Tiss28Items.h"
+#include "tiss/Tiss28Items.h"
 #include "shell/Handbook.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "foundation/Windows1252.h"
 #include "import/ImportProtocol.h"
-#include "scoring/Tiss28Items.h"
+#include "tiss/Tiss28Items.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"
 #include "support/DepartmentRows.h"
@@ -80,15 +80,7 @@ std::string ItemsWith(std::string items, std::string_view label, char value)
     return items;
 }
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
+using test::SplitLines;
 
 // Column `index` (from 0) of a row written as "a|b|c".
 std::string Column(const std::string& row, int index)
@@ -144,7 +136,7 @@ public:
     std::vector<std::string> ProtocolLines()
     {
         EXPECT_FALSE(m_protocol.Close());
-        return SplitLines(DecodeWindows1252(test::ReadText(m_protocol.Path())));
+        return SplitLines(DecodeWindows1252(test::ReadText(m_protocol.Path())), "\r\n");
     }
 
     // Severity, parameter and comment of every protocol line; ends the protocol.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <utility>
 #include <sstream>
@@ -23,59 +24,70 @@ std::string Contents(const std::filesystem::path& file)
     return text.str();
 }
 
-std::vector<std::string> Words(const std::string& text)
+// One target of the link graph that CMake writes out at generation time.
+struct Target {
+    std::string Type;
+    std::filesystem::path Folder;
+    std::vector<std::filesystem::path> Files;  // sources and headers
+    std::vector<std::string> Links;            // the libraries it links directly
+};
+
+std::vector<std::string> Split(const std::string& text, char separator)
 {
+    std::vector<std::string> parts;
+    std::string part;
     std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
+    while (std::getline(in, part, separator)) {
+        if (!part.empty()) parts.push_back(part);
+    }
+    return parts;
 }
 
-// The libraries a target of src/CMakeLists.txt links, without the PUBLIC/PRIVATE/INTERFACE words.
+// "target|type|folder|files;...|links;..." per line.
+const std::map<std::string, Target>& Graph()
+{
+    static const std::map<std::string, Target> graph = [] {
+        std::map<std::string, Target> targets;
+        std::istringstream in(Contents(KALMORA_LINK_GRAPH));
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            std::string field;
+            std::istringstream columns(line);
+            while (std::getline(columns, field, '|'))
+                fields.push_back(field);
+            fields.resize(5);
+            Target target{fields[1], fields[2], {}, Split(fields[4], ';')};
+            for (const auto& file : Split(fields[3], ';'))
+                target.Files.push_back(std::filesystem::path(file).is_absolute() ? std::filesystem::path(file)
+                                                                                 : target.Folder / file);
+            targets[fields[0]] = std::move(target);
+        }
+        return targets;
+    }();
+    return graph;
+}
+
 std::vector<std::string> LinkedLibraries(const std::string& target)
 {
-    const std::string cmake = Contents(kSourceDir / "CMakeLists.txt");
-    const std::regex block("target_link_libraries\\(" + target + "\\s([^)]*)\\)");
-    std::vector<std::string> libraries;
-    for (std::sregex_iterator it(cmake.begin(), cmake.end(), block), end; it != end; ++it) {
-        for (const auto& word : Words((*it)[1].str())) {
-            if (word != "PUBLIC" && word != "PRIVATE" && word != "INTERFACE") libraries.push_back(word);
-        }
-    }
-    return libraries;
+    const auto found = Graph().find(target);
+    return found == Graph().end() ? std::vector<std::string>() : found->second.Links;
 }
 
-// The sources of a static or object library target in src/CMakeLists.txt, with the header beside
-// each; for an interface library, those of the libraries it stands for.
+// The files in src/ of a library; for an interface library, those of the libraries it stands for.
 std::vector<std::filesystem::path> TargetFiles(const std::string& target)
 {
-    const std::string cmake = Contents(kSourceDir / "CMakeLists.txt");
-    if (std::regex_search(cmake, std::regex("add_library\\(" + target + "\\s+INTERFACE\\)"))) {
-        std::vector<std::filesystem::path> files;
-        for (const auto& library : LinkedLibraries(target)) {
+    const auto found = Graph().find(target);
+    if (found == Graph().end()) return {};
+    std::vector<std::filesystem::path> files;
+    if (found->second.Type == "INTERFACE_LIBRARY") {
+        for (const auto& library : found->second.Links) {
             const auto part = TargetFiles(library);
             files.insert(files.end(), part.begin(), part.end());
         }
         return files;
     }
-    const std::regex block("add_library\\(" + target + "\\s+(?:STATIC|OBJECT)([^)]*)\\)");
-    std::smatch match;
-    if (!std::regex_search(cmake, match, block)) return {};
-    std::vector<std::filesystem::path> files;
-    const std::regex source(R"(([A-Za-z]+/[A-Za-z0-9_]+)\.cpp)");
-    std::string sources = match[1].str();
-    // The platform module's implementation is chosen per system; each system's counts.
-    const std::regex platform(R"(set\(KALMORA_PLATFORM_SOURCE([^)]*)\))");
-    if (sources.find("${KALMORA_PLATFORM_SOURCE}") != std::string::npos) {
-        for (std::sregex_iterator it(cmake.begin(), cmake.end(), platform), end; it != end; ++it)
-            sources += (*it)[1].str();
-    }
-    for (std::sregex_iterator it(sources.begin(), sources.end(), source), end; it != end; ++it) {
-        for (const char* extension : {".cpp", ".h"}) {
-            const auto file = kSourceDir / ((*it)[1].str() + extension);
-            if (std::filesystem::exists(file)) files.push_back(file);
-        }
+    for (const auto& file : found->second.Files) {
+        if (file.lexically_relative(kSourceDir).begin()->string() != "..") files.push_back(file);
     }
     return files;
 }
@@ -134,47 +146,48 @@ TEST(Layering, OnlyThePlatformModuleTalksToTheSystem)
         if (name == "PlatformPosix.cpp" || name == "PlatformWindows.cpp") continue;
         EXPECT_FALSE(std::regex_search(Contents(file), systemUse)) << file << " talks to the system itself";
     }
-    for (const char* platform : {"PlatformPosix.cpp", "PlatformWindows.cpp"}) {
-        EXPECT_NE(std::find(files.begin(), files.end(), kSourceDir / "foundation" / platform), files.end())
-            << platform << " is not the platform module of any system";
-    }
+    // One implementation per system; this system's is the one built.
+    const auto built = [&files](const char* platform) {
+        return std::count(files.begin(), files.end(), kSourceDir / "foundation" / platform);
+    };
+    EXPECT_EQ(built("PlatformPosix.cpp") + built("PlatformWindows.cpp"), 1);
 }
 
-// One folder is one layer: every source file of a folder builds into the same library.
+// One folder is one layer: each folder of src/ has its own build file, which makes one library of
+// every source and header in it (the programs' main files and the platform module of the other system
+// aside), and no library takes files from another folder.
 TEST(Layering, EachFolderHoldsOneLayer)
 {
-    const std::vector<std::pair<std::string, std::vector<std::string>>> layers = {
-        {"kalmora_foundation", {"foundation"}},
-        {"kalmora_storage", {"storage"}},
-        {"kalmora_scoring", {"scoring"}},
-        {"kalmora_import", {"import"}},
-        {"kalmora_reports", {"reports"}},
-        {"kalmora_analysis", {"analysis"}},
-        {"kalmora_shell", {"shell"}},
-        {"kalmora_toolkit", {"toolkit"}},
-        {"kalmora_gui", {"app"}},
-        {"kalmora_cli", {"cli"}},
-        {"kalmora_testsupport", {"testsupport"}},
-    };
-    // What the shipped programs link in place of the fault simulation sits beside the seams it fills,
-    // in a library of its own so that test builds can link the simulation instead.
-    const auto noFaults = TargetFiles("kalmora_no_simulated_faults");
-    for (const auto& [target, folders] : layers) {
-        const auto files = TargetFiles(target);
-        ASSERT_FALSE(files.empty()) << target;
-        for (const auto& file : files) {
-            const std::string folder = file.parent_path().filename().string();
-            EXPECT_NE(std::find(folders.begin(), folders.end(), folder), folders.end())
-                << file << " builds into " << target;
+    std::map<std::filesystem::path, std::string> libraryOfFolder;
+    for (const auto& [name, target] : Graph()) {
+        if (target.Type != "STATIC_LIBRARY" && target.Type != "OBJECT_LIBRARY") continue;
+        EXPECT_FALSE(libraryOfFolder.contains(target.Folder)) << target.Folder << " builds two libraries";
+        libraryOfFolder[target.Folder] = name;
+        for (const auto& file : TargetFiles(name))
+            EXPECT_EQ(file.parent_path(), target.Folder) << file << " builds into " << name;
+    }
+    const std::string topLevel = Contents(kSourceDir / "CMakeLists.txt");
+    for (const auto& entry : std::filesystem::directory_iterator(kSourceDir)) {
+        if (!entry.is_directory()) continue;
+        const auto folder = entry.path();
+        const std::string name = folder.filename().string();
+        EXPECT_TRUE(std::filesystem::exists(folder / "CMakeLists.txt")) << folder << " has no build file";
+        EXPECT_NE(topLevel.find("add_subdirectory(" + name + ")"), std::string::npos) << folder;
+        const auto library = libraryOfFolder.find(folder);
+        // The windows' folder is built only with the GUI.
+        if (library == libraryOfFolder.end()) {
+            EXPECT_TRUE(name == "app" || name == "toolkit") << folder << " builds no library";
+            continue;
         }
-        for (const auto& folder : folders) {
-            for (const auto& entry : std::filesystem::directory_iterator(kSourceDir / folder)) {
-                if (entry.path().extension() != ".cpp") continue;
-                const bool start = folder == "app" || folder == "cli";  // main.cpp and the screenshot tool
-                const bool inTarget = std::find(files.begin(), files.end(), entry.path()) != files.end();
-                const bool seam = std::find(noFaults.begin(), noFaults.end(), entry.path()) != noFaults.end();
-                EXPECT_TRUE(inTarget || start || seam) << entry.path() << " is not part of " << target;
-            }
+        const auto files = TargetFiles(library->second);
+        for (const auto& file : std::filesystem::directory_iterator(folder)) {
+            const auto extension = file.path().extension();
+            if (extension != ".cpp" && extension != ".h") continue;
+            const std::string fileName = file.path().filename().string();
+            const bool start = fileName == "main.cpp" || fileName == "Screenshots.cpp";
+            const bool otherSystem = fileName == "PlatformPosix.cpp" || fileName == "PlatformWindows.cpp";
+            const bool listed = std::find(files.begin(), files.end(), file.path()) != files.end();
+            EXPECT_TRUE(listed || start || otherSystem) << file.path() << " is not part of " << library->second;
         }
     }
 }
@@ -184,22 +197,21 @@ TEST(Layering, EachFolderHoldsOneLayer)
 // the engine's file access behind a shim.
 TEST(Layering, TheShippedProgramsSimulateNoFaults)
 {
-    const std::regex simulation(R"(KALMORA_SIMULATE_FAULTS|sqlite3_vfs_register)");
+    // The variable read by name, or an engine shim registered; comments may speak of either.
+    const std::regex simulation(R"re("KALMORA_SIMULATE_FAULTS"|sqlite3_vfs_register\s*\()re");
     auto shipped = TargetFiles("kalmora_core");
-    const auto noFaults = TargetFiles("kalmora_no_simulated_faults");
+    const auto noFaults = TargetFiles("kalmora_nofaults");
     ASSERT_FALSE(noFaults.empty());
-    for (const auto& file : noFaults) {
-        const std::string folder = file.parent_path().filename().string();
-        EXPECT_TRUE(folder == "foundation" || folder == "storage") << file << " is not in the core folder of its seam";
-    }
     shipped.insert(shipped.end(), noFaults.begin(), noFaults.end());
     for (const auto& file : shipped) {
         EXPECT_NE(file.parent_path().filename(), "testsupport") << file;
         EXPECT_FALSE(std::regex_search(Contents(file), simulation)) << file << " simulates faults";
     }
-    for (const std::string program : {"kalmora", "kalmora-cli"}) {
+    std::vector<std::string> programs = {"kalmora-cli"};
+    if (Graph().contains("kalmora")) programs.push_back("kalmora");
+    for (const std::string& program : programs) {
         const auto direct = LinkedLibraries(program);
-        EXPECT_NE(std::find(direct.begin(), direct.end(), "kalmora_no_simulated_faults"), direct.end())
+        EXPECT_NE(std::find(direct.begin(), direct.end(), "kalmora_nofaults"), direct.end())
             << program << " does not link the implementation that simulates nothing";
         std::vector<std::string> reached = {program};
         for (std::size_t i = 0; i < reached.size(); ++i) {
@@ -213,11 +225,12 @@ TEST(Layering, TheShippedProgramsSimulateNoFaults)
 }
 
 // Each core folder's library names the folders it builds on; its files include no other folder's
-// headers. The linker keeps calls the same way; this also covers what only headers share.
+// headers. The compiler refuses such an include (each library sees only the include roots of what it
+// links); this names the file and the folder where a build would only say "not found".
 TEST(Layering, CoreFoldersIncludeOnlyWhatTheirLibraryLinks)
 {
-    const std::vector<std::string> folders = {"foundation", "storage",  "scoring", "import",
-                                              "reports",    "analysis", "shell"};
+    const std::vector<std::string> folders = {"foundation", "storage", "tiss",     "scoring",
+                                              "import",     "reports", "analysis", "shell"};
     const std::regex projectInclude(R"re(#\s*include\s*"([a-z]+)/)re");
     for (const auto& folder : folders) {
         // The folders this one's library reaches, through the libraries it links.

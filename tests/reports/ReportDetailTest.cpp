@@ -2,7 +2,7 @@
 
 #include "foundation/Settings.h"
 #include "reports/DepartmentLines.h"
-#include "scoring/Tiss28Items.h"
+#include "tiss/Tiss28Items.h"
 #include "storage/Database.h"
 #include "storage/Installation.h"
 #include "storage/Schema.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kalmora::test {
@@ -21,6 +22,17 @@ inline std::string ReadText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines of `text`, each without the `end` that closes it; a last line without it counts too.
+inline std::vector<std::string> SplitLines(const std::string& text, std::string_view end = "\n")
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t stop; (stop = text.find(end, start)) != std::string::npos; start = stop + end.size())
+        lines.push_back(text.substr(start, stop - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
 }
 
 // The scratch databases (and their journals) left in `directory`.

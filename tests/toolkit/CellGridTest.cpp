@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolTip>
-#include <QtTest>
+#include <QTest>
 
 namespace kalmora {
 

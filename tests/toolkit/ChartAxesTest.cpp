@@ -2,7 +2,7 @@
 
 #include <qcustomplot.h>
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstdint>
 #include <limits>

@@ -9,7 +9,8 @@
 #include <QFileSystemModel>
 #include <QSignalSpy>
 #include <QTreeView>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <filesystem>
 #include <set>

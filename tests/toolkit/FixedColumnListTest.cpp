@@ -3,7 +3,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 namespace kalmora {
 

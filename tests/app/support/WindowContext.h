@@ -4,7 +4,7 @@
 #include "foundation/Settings.h"
 #include "ScriptedWindowOpener.h"
 #include "support/TempDir.h"
-#include "toolkit/AppContext.h"
+#include "app/AppContext.h"
 
 namespace kalmora::test {
 

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "foundation/Settings.h"
-#include "reports/ReportSelection.h"
-#include "storage/Installation.h"
-
 class QDialog;
 class QWidget;
 
 namespace kalmora {
 
-class UserInterface;
+class PanelStatusBar;
 
 // Opens a window modally. The program runs the window's event loop; tests drive the window through
 // its object names while it is open and close it themselves.
@@ -23,19 +19,9 @@ public:
     // window at its own size.
     virtual bool RestorePlace(QWidget&) { return false; }
     virtual void RememberPlace(const QWidget&) {}
-};
-
-// The program-wide state the windows share: the settings file, the loaded settings, the ways to
-// reach the screen, and the report windows' selection. The program, and each test, makes its own.
-struct AppContext {
-    SettingsFile& IniFile;
-    Settings& Config;
-    UserInterface& Ui;
-    WindowOpener& Windows;
-    ReportSelection Reports{};
-
-    // The installation as the settings give it now; the options and the set-up change them.
-    Installation Files() const { return Installation(Config); }
+    // The main window is up: the program's boxes stand over it and its status bar shows the program's
+    // progress. Tests see their boxes as scripted answers and need neither.
+    virtual void MainWindowShown(QWidget&, PanelStatusBar&) {}
 };
 
 }  // namespace kalmora

@@ -1,4 +1,4 @@
-#include "scoring/TissDayPreparation.h"
+#include "tiss/TissDayPreparation.h"
 
 #include "foundation/Conversions.h"
 #include "foundation/FixedText.h"

@@ -1,6 +1,6 @@
-#include "toolkit/HandbookKey.h"
+#include "app/HandbookKey.h"
 
-#include "toolkit/AppContext.h"
+#include "app/AppContext.h"
 #include "shell/Handbook.h"
 
 #include <QKeySequence>

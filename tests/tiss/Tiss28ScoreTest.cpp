@@ -1,6 +1,6 @@
-#include "scoring/Tiss28Score.h"
+#include "tiss/Tiss28Score.h"
 
-#include "scoring/Tiss28Items.h"
+#include "tiss/Tiss28Items.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "scoring/Tiss28Score.h"
+#include "tiss/Tiss28Score.h"
 
 #include "foundation/Conversions.h"
 #include "foundation/Val.h"
-#include "scoring/Tiss28Items.h"
+#include "tiss/Tiss28Items.h"
 
 #include <algorithm>
 #include <string>
