@@ -126,10 +126,10 @@ private slots:
             for (int i = 0; i < chart->plottableCount(); ++i) {
                 const auto* bars = qobject_cast<QCPBars*>(chart->plottable(i));
                 series << bars->name();
-                QList<qreal> counts;
+                QList<qreal> heights;
                 for (auto bar = bars->data()->constBegin(); bar != bars->data()->constEnd(); ++bar)
-                    counts << bar->value;
-                values << counts;
+                    heights << bar->value;
+                values << heights;
             }
             months = TickLabels(*chart->xAxis);
             counts = TickLabels(*chart->yAxis);
