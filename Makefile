@@ -18,9 +18,13 @@ build: configure
 check: build
 	@cd $(BUILD) && ctest --output-on-failure -j2
 
-# Every test, then the core tests once more built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (in build-sanitize, without the windows).
+# Every test; then the core and the batch tool built as a release with warnings as errors (in
+# build-release-check: GCC finds some only when it optimises); then the core tests once more built
+# with AddressSanitizer and UndefinedBehaviorSanitizer (in build-sanitize, without the windows).
 test: check
+	@cmake -S . -B build-release-check -DCMAKE_BUILD_TYPE=Release -DKALMORA_BUILD_GUI=OFF \
+		-DKALMORA_BUILD_TESTS=OFF -DKALMORA_WERROR=ON >/dev/null
+	@cmake --build build-release-check --target kalmora-cli -j2
 	@$(MAKE) --no-print-directory check BUILD=build-sanitize \
 		CMAKE_FLAGS="-DKALMORA_SANITIZE=ON -DKALMORA_BUILD_GUI=OFF"
 
@@ -98,4 +102,4 @@ windows-desktop:
 	@bash scripts/windows-desktop.sh
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-sanitize-all $(PACKAGE_BUILD) build-win build-windesk
+	rm -rf $(BUILD) build-sanitize build-sanitize-all build-release-check $(PACKAGE_BUILD) build-win build-windesk

@@ -63,7 +63,7 @@ std::string MonthKey(int number)
     const int month = number % 12 + 1;
     std::string key = std::to_string(year);
     key.insert(0, 4 - std::min<std::size_t>(4, key.size()), '0');
-    key += month < 10 ? "0" + std::to_string(month) : std::to_string(month);
+    key += month < 10 ? '0' + std::to_string(month) : std::to_string(month);
     return key;
 }
 

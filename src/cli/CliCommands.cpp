@@ -641,7 +641,7 @@ void WriteDescription(std::ostream& out, std::string_view description)
 std::string CommandUsageLine(const CommandSpec& command)
 {
     std::string text(command.Name);
-    if (!command.Arguments.empty()) text += " " + std::string(command.Arguments);
+    if (!command.Arguments.empty()) text += ' ' + std::string(command.Arguments);
     return text;
 }
 

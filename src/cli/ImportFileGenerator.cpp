@@ -304,13 +304,13 @@ private:
             const std::size_t partner = PartnerOf(i);
             const std::int64_t draw = m_random.Below(1000);
             const bool both = m_random.Chance(3);
-            items[i] = both || draw < chance(i) ? "1" : "0";
-            items[partner] = both || (draw >= chance(i) && draw < chance(i) + chance(partner)) ? "1" : "0";
+            items[i] = both || draw < chance(i) ? '1' : '0';
+            items[partner] = both || (draw >= chance(i) && draw < chance(i) + chance(partner)) ? '1' : '0';
         }
         if (items[kMechanicalVentilation] == "1") items[kTubeCare] = m_random.Item(900);
 
         const bool faultDay = day == stay.FaultDay;
-        if (faultDay && Is(stay, StayFault::ItemTwo)) items[stay.FaultItem] = "2";
+        if (faultDay && Is(stay, StayFault::ItemTwo)) items[stay.FaultItem] = '2';
 
         AppendKey(m_line, '3', stay, m_options.Hospital, m_department);
         std::string date = DateText(day);
@@ -393,7 +393,7 @@ std::string GeneratedFileName(const GeneratorOptions& options)
 {
     ValidateGeneratorOptions(options);
     // Period, year digit, department characters 3-6, sub-number, any letter, hospital number.
-    return "A" + std::to_string(options.Year % 10) + options.Department.substr(2, 4) + "01X" +
+    return 'A' + std::to_string(options.Year % 10) + options.Department.substr(2, 4) + "01X" +
            options.Hospital.substr(1, 3) + ".txt";
 }
 
@@ -402,7 +402,7 @@ std::string SumRecordLine(std::uint64_t count)
     if (count > kMaxSumRecordCount * kSumRecordCounts) {
         throw std::length_error("Zu viele Datensätze für den Summensatz.");
     }
-    std::string line = "$" + std::string(12, ' ');
+    std::string line = '$' + std::string(12, ' ');
     for (std::size_t i = 0; i < kSumRecordCounts; ++i) {
         const std::uint64_t part = std::min(count, kMaxSumRecordCount);
         AppendRightAligned(line, part, 6);

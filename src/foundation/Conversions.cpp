@@ -116,8 +116,8 @@ std::string NormalizeDateInput(std::string_view input, std::string_view defaultY
     const std::string_view typedYear = TrimBlanks(text.substr(secondDot + 1));
     if (day.empty() || day.size() > 2 || month.empty() || month.size() > 2 || typedYear.size() > 4) return {};
 
-    const std::string dayText = (day.size() == 1 ? "0" : "") + std::string(day);
-    const std::string monthText = (month.size() == 1 ? "0" : "") + std::string(month);
+    const std::string dayText = std::string(2 - day.size(), '0').append(day);
+    const std::string monthText = std::string(2 - month.size(), '0').append(month);
     std::string year(LeftCharacters(defaultYear, 4 - typedYear.size()));
     year += typedYear;
     // A default year too short to complete the year rejects the input.

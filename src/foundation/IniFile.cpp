@@ -97,7 +97,7 @@ ProfileText SplitLines(std::string_view content)
             content = {};
         } else {
             line.text = content.substr(0, end);
-            line.ending = "\n";
+            line.ending = '\n';
             content.remove_prefix(end + 1);
             if (line.text.ends_with('\r')) {
                 line.text.pop_back();
@@ -191,7 +191,7 @@ void SetEntry(ProfileText& text, std::string_view section, std::string_view key,
     const std::size_t header = FindSection(lines, section);
     if (header == lines.size()) {
         if (!lines.empty() && lines.back().ending.empty()) lines.back().ending = newLine;
-        lines.push_back({"[" + std::string(section) + "]", newLine});
+        lines.push_back({'[' + std::string(section) + ']', newLine});
         lines.push_back({entryLine, newLine});
         return;
     }

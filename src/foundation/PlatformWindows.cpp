@@ -8,7 +8,9 @@
 #include <vector>
 
 // windows.h first: the other system headers build on it.
+#ifndef NOMINMAX  // MinGW's libstdc++ defines it already
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 

@@ -59,7 +59,7 @@ bool IsBuildingName(std::string_view name)
 bool IsHiddenTemporaryOf(std::string_view name, std::string_view target)
 {
     name = WithoutSideFileSuffix(name);
-    const std::string prefix = "." + std::string(target) + ".tmp";
+    const std::string prefix = '.' + std::string(target) + ".tmp";
     return name.starts_with(prefix) && AllDigits(name.substr(prefix.size()));
 }
 
@@ -84,7 +84,7 @@ SafeFile::SafeFile(fs::path target, Sibling sibling) : m_target(std::move(target
     std::random_device random;
     for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
         m_path = m_target;
-        m_path.replace_filename("." + m_target.filename().string() + ".tmp" + std::to_string(random()));
+        m_path.replace_filename('.' + m_target.filename().string() + ".tmp" + std::to_string(random()));
         if (platform::CreateFileExclusively(m_path)) return;
     }
     throw fs::filesystem_error("create", m_path, std::make_error_code(std::errc::file_exists));

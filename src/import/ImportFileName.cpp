@@ -30,7 +30,7 @@ ImportFileNameCodes DeriveImportFileNameCodes(std::string_view fileName)
 {
     const std::string_view name = LeftCharacters(fileName, 12);
     ImportFileNameCodes codes;
-    codes.Hospital = FitToWidth("K" + std::string(MidCharacters(name, 10, 3)), 4);
+    codes.Hospital = FitToWidth('K' + std::string(MidCharacters(name, 10, 3)), 4);
     codes.Department = FitToWidth("12" + std::string(MidCharacters(name, 3, 6)), 8);
     codes.DatabaseFile = FitToWidth("12" + std::string(MidCharacters(name, 3, 10)), 12);
     return codes;

@@ -91,14 +91,14 @@ RecordReaders::KeyFields RecordReaders::ReadKeyFields(std::string_view line, std
     KeyFields key;
     if (FieldAt(line, kKeyFields.Hospital) != hospital) {
         m_checks.ReportError("KA", line);
-        key.KaId = kRefused;
+        key.KaId = std::string(kRefused);
     } else {
         key.KaId = Stored(hospital, kKeyFields.Hospital.Width);
     }
     if (FieldAt(line, kKeyFields.Department) != department) {
         m_checks.ReportError("Abteilung", line);
-        key.IcuFunId = kRefused;
-        key.IcuFunSid = kRefused;
+        key.IcuFunId = std::string(kRefused);
+        key.IcuFunSid = std::string(kRefused);
     } else {
         // The department code is ICU_FUN_ID, then ICU_FUN_SID.
         constexpr auto kSidWidth = kKeyFields.Department.Width - kDepartmentCodeWidth;

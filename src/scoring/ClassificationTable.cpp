@@ -25,8 +25,8 @@ std::vector<ClassifiedDepartment> ClassifyDepartments(const std::vector<Departme
         const BusyPointer busy(ui);
         for (const auto& entry : selected) {
             ui.SetStatusText(1, " Einstufung...");
-            ui.SetStatusText(2, " " + std::string(MidCharacters(entry.Text, 1, 27)));
-            ui.SetStatusText(3, " " + std::string(MidCharacters(entry.Text, 69, 111)));
+            ui.SetStatusText(2, ' ' + std::string(MidCharacters(entry.Text, 1, 27)));
+            ui.SetStatusText(3, ' ' + std::string(MidCharacters(entry.Text, 69, 111)));
             ClassifiedDepartment row{entry,
                                      ClassificationInputs(entry.Dgkp, entry.SystemisedBeds, entry.PreClassification)};
             try {

@@ -32,7 +32,7 @@ std::string HandbookAddress(const fs::path& file, std::string_view section)
     // that makes it "file:///C:/...".
     const std::u8string generic = fs::absolute(file).lexically_normal().generic_u8string();
     std::string path(generic.begin(), generic.end());
-    if (!path.starts_with('/')) path.insert(0, "/");
+    if (!path.starts_with('/')) path.insert(0, 1, '/');
     std::string address = "file://";
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
@@ -47,7 +47,7 @@ std::string HandbookAddress(const fs::path& file, std::string_view section)
             address += kHex[byte & 0x0F];
         }
     }
-    if (!section.empty()) address += "#" + std::string(section);
+    if (!section.empty()) address += '#' + std::string(section);
     return address;
 }
 
@@ -57,7 +57,7 @@ void OpenHandbook(UserInterface& ui, const fs::path& programDirectory, std::stri
     if (!file) {
         std::string text = " " + std::string(kHandbookMissingText) + " Gesucht wurde:";
         for (const auto& candidate : HandbookCandidates(programDirectory))
-            text += "\n" + candidate.lexically_normal().string();
+            text += '\n' + candidate.lexically_normal().string();
         ui.ShowMessage(text, kNoticeTitle, MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }

@@ -243,7 +243,7 @@ TEST_F(CliTest, AValueThatCouldNotBeReadSendsNothingAnywhere)
     for (const auto& c : cases) {
         SCOPED_TRACE((c.Key.empty() ? std::string("no value") : c.Key) + ": " + c.Arguments.front());
         // A settings file of its own, so that the count of its reads starts afresh.
-        const std::string name = "k" + std::to_string(++settingsFiles) + ".ini";
+        const std::string name = 'k' + std::to_string(++settingsFiles) + ".ini";
         std::filesystem::copy_file(Ini(), dir / name);
         const test::SimulatedFaults failing(
             c.Key.empty() ? "fail-read=" + name : "fail-read=" + name + "@" + std::to_string(readOfKey.at(c.Key)));

@@ -126,7 +126,8 @@ test::CliOutcome RunAs(uid_t uid, gid_t gid, const std::vector<std::string>& arg
             status = outcome.Status;
             err = outcome.Err;
         }
-        static_cast<void>(::write(output[1], err.data(), err.size()));
+        // A message that did not get through must not pass for the tool's own.
+        if (::write(output[1], err.data(), err.size()) != static_cast<ssize_t>(err.size())) status = 98;
         ::_exit(status);
     }
     ::close(output[1]);

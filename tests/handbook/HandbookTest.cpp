@@ -250,11 +250,11 @@ TEST(Handbook, HasTheSectionOfEveryWindowsHelpKey)
         const std::string code = ReadFile(file);
         std::smatch found;
         if (!std::regex_search(code, found, key)) {
-            withoutKey += " " + file.filename().string();
+            withoutKey += ' ' + file.filename().string();
             continue;
         }
         if (Handbook().find("{#" + found[1].str() + "}") == std::string::npos)
-            missing += " " + file.filename().string() + ":" + found[1].str();
+            missing += ' ' + file.filename().string() + ":" + found[1].str();
     }
     EXPECT_EQ(withoutKey, "") << "Fenster ohne F1";
     EXPECT_EQ(missing, "") << "Abschnitte, die F1 öffnet, fehlen im Handbuch";

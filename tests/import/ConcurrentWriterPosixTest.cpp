@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,10 +37,11 @@ public:
             writer.Execute("BEGIN IMMEDIATE");
             test::AddStay(writer, {.KisId = "ANDERES001"});
             char signal = 'r';
-            static_cast<void>(::write(m_ready[1], &signal, 1));
-            static_cast<void>(::read(m_commit[0], &signal, 1));
-            writer.Execute("COMMIT");
-            status = 0;
+            // Commits only when the test has told it to.
+            if (::write(m_ready[1], &signal, 1) == 1 && ::read(m_commit[0], &signal, 1) == 1) {
+                writer.Execute("COMMIT");
+                status = 0;
+            }
         } catch (...) {
         }
         ::_exit(status);
@@ -61,7 +63,8 @@ public:
     bool Commit()
     {
         char signal = 'c';
-        static_cast<void>(::write(m_commit[1], &signal, 1));
+        // Untold, it would wait for ever.
+        if (::write(m_commit[1], &signal, 1) != 1) ::kill(m_pid, SIGKILL);
         int status = 0;
         ::waitpid(m_pid, &status, 0);
         m_pid = -1;

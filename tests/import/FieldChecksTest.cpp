@@ -182,7 +182,7 @@ TEST(FieldChecksTest, CheckShortFileNameAcceptsEightPointThree)
         {"   ", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("'" + std::string(c.Name) + "'");
+        SCOPED_TRACE('\'' + std::string(c.Name) + '\'');
         std::int16_t state = kCheckOk;
         CheckShortFileName(state, c.Name);
         EXPECT_EQ(state, c.Valid ? kCheckOk : kCheckInvalidShortFileName);

@@ -47,7 +47,7 @@ struct StayLine {
 
     std::string Text() const
     {
-        return "1" + Fit(Hospital, 4) + Fit(Department, 8) + Fit(KisId, 10) + Fit(Dob, 8) + Fit(Admission, 12) +
+        return '1' + Fit(Hospital, 4) + Fit(Department, 8) + Fit(KisId, 10) + Fit(Dob, 8) + Fit(Admission, 12) +
                std::string(22, ' ') + Fit(Discharge, 12) + Fit(Outcome, 1) + Fit(HospitalDischarge, 8) +
                Fit(HospitalState, 1);
     }
@@ -66,7 +66,7 @@ struct TissLine {
 
     std::string Text() const
     {
-        return "3" + Fit(Hospital, 4) + Fit(Department, 8) + Fit(KisId, 10) + Fit(Dob, 8) + Fit(Admission, 12) +
+        return '3' + Fit(Hospital, 4) + Fit(Department, 8) + Fit(KisId, 10) + Fit(Dob, 8) + Fit(Admission, 12) +
                Fit(SurveyDate, 8) + Fit(Items, 28) + Fit(Score, 3);
     }
 };
@@ -97,7 +97,8 @@ std::string Rows(Database& db, const std::string& sql)
     auto query = db.Prepare(sql);
     while (query.Step()) {
         for (int column = 0; column < query.ColumnCount(); ++column) {
-            rows += (column ? "|" : "") + (query.IsNull(column) ? std::string("NULL") : query.Text(column));
+            if (column) rows += '|';
+            rows += query.IsNull(column) ? std::string("NULL") : query.Text(column);
         }
         rows += '\n';
     }

@@ -117,7 +117,7 @@ protected:
     {
         settings.SystemDataPath = dir.Path().string();
         for (int index = 0; index < 6; ++index) {
-            const std::string file = "D" + std::to_string(index) + ".mdb";
+            const std::string file = 'D' + std::to_string(index) + ".mdb";
             CreateDepartmentTemplate(dir / file);
             Database department(dir / file);
             test::AddStay(department, {"0815      ", "19500305", "202401011200"});

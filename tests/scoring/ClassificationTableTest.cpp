@@ -426,7 +426,7 @@ TEST(ClassificationCellsTest, GermanFormatsAndTheCopiedText)
 
     std::string titles;
     for (const auto title : kClassificationTitles)
-        titles += (titles.empty() ? "" : "\t") + std::string(title);
+        titles.append(titles.empty() ? "" : "\t").append(title);
     EXPECT_EQ(ClassificationClipboardText({}, settings), titles);
     std::string line;
     for (const auto& cell : cells)
