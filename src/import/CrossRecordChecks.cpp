@@ -131,7 +131,7 @@ private:
     static std::vector<std::string> DaysOfStay(const StayForDays& stay)
     {
         std::vector<std::string> days;
-        std::string day(LeftCharacters(stay.AdmDate, 8));
+        std::string day(LeftCharacters(stay.Key.AdmDate, 8));
         if (ValidateCompactDate(day) != kDateValid) return days;
         const double discharge = Val(LeftCharacters(stay.DisDate, 8));
         while (discharge >= Val(day)) {
@@ -151,7 +151,7 @@ private:
             std::array<std::optional<std::string>, 9> Items;
         };
         std::vector<DayItems> found;
-        m_surveyDay.BindAll(stay.Stay.KisId, stay.Stay.Dob, stay.Stay.AdmDate, days.front(), days.back());
+        m_surveyDay.BindAll(stay.Stay.Key.KisId, stay.Stay.Key.Dob, stay.Stay.Key.AdmDate, days.front(), days.back());
         while (m_surveyDay.Step()) {
             DayItems row{m_surveyDay.Text(kRecDateColumn), {}};
             for (int i = 0; i < 9; ++i) {
@@ -190,8 +190,8 @@ private:
     void Report(StayRow& stay, std::string_view severity, char kind, std::string_view parameter,
                 std::string_view comment, std::string_view flag)
     {
-        const std::string key = EncodeWindows1252(std::string(1, kind) + m_hospital + m_department + stay.Stay.KisId +
-                                                  stay.Stay.Dob + stay.Stay.AdmDate);
+        const std::string key = EncodeWindows1252(std::string(1, kind) + m_hospital + m_department +
+                                                  stay.Stay.Key.KisId + stay.Stay.Key.Dob + stay.Stay.Key.AdmDate);
         m_protocol.WriteProtocolLine(severity, parameter, key, comment);
         if (stay.Flag == kStayRejected || stay.Flag == flag) return;
         stay.Flag = flag;
@@ -208,8 +208,8 @@ private:
 
 std::vector<StayRow> NextStays(Statement& query, const StayRow* last)
 {
-    query.BindAll(last ? last->Stay.KisId : std::string(), last ? last->Stay.Dob : std::string(),
-                  last ? last->Stay.AdmDate : std::string(), kBatchSize);
+    query.BindAll(last ? last->Stay.Key.KisId : std::string(), last ? last->Stay.Key.Dob : std::string(),
+                  last ? last->Stay.Key.AdmDate : std::string(), kBatchSize);
     std::vector<StayRow> stays;
     while (query.Step()) {
         StayRow row;
@@ -220,9 +220,9 @@ std::vector<StayRow> NextStays(Statement& query, const StayRow* last)
         row.StayRecords = query.Int(4);
         row.SurveyDays = query.Int(5);
         row.CareDays = query.Text(6);
-        row.Stay.KisId = query.Text(7);
-        row.Stay.Dob = query.Text(8);
-        row.Stay.AdmDate = query.Text(9);
+        row.Stay.Key.KisId = query.Text(7);
+        row.Stay.Key.Dob = query.Text(8);
+        row.Stay.Key.AdmDate = query.Text(9);
         row.Stay.DisDate = query.Text(10);
         row.Stay.KaId = query.Text(11);
         row.Stay.IcuFunId = query.Text(12);

@@ -25,6 +25,7 @@
 #include "storage/DepartmentTemplate.h"
 #include "storage/Integrity.h"
 #include "storage/Schema.h"
+#include "storage/StayKey.h"
 #include "storage/StayFlags.h"
 #include "storage/VerifiedFiles.h"
 
@@ -82,15 +83,6 @@ private:
     std::filesystem::path m_file;
 };
 
-// Record key fields cut from an import line, as the stay table holds them.
-struct StayKey {
-    std::string KisId;
-    std::string Dob;
-    std::string AdmDate;
-
-    bool operator==(const StayKey&) const = default;
-};
-
 // DIS_YEARMONTH: JJJJMM of the discharge.
 constexpr int kYearMonthWidth = 6;
 
@@ -100,6 +92,7 @@ std::string StoredField(std::string_view line, LineField field)
     return FitToWidth(DecodeWindows1252(FieldAt(line, field)), static_cast<std::size_t>(field.Width));
 }
 
+// Record key fields cut from an import line, as the stay table holds them.
 StayKey KeyOfLine(std::string_view line)
 {
     return {StoredField(line, kKeyFields.KisId), StoredField(line, kKeyFields.Dob),

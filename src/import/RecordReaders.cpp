@@ -8,7 +8,7 @@
 #include "tiss/Tiss28Items.h"
 #include "tiss/Tiss28Score.h"
 #include "storage/Schema.h"
-
+#include "storage/StayKey.h"
 
 #include <array>
 #include <string>
@@ -75,9 +75,7 @@ struct RecordReaders::KeyFields {
     std::string KaId;
     std::string IcuFunId;
     std::string IcuFunSid;
-    std::string KisId;
-    std::string Dob;
-    std::string AdmDate;
+    StayKey Stay;
 };
 
 RecordReaders::RecordReaders(Database& workingCopy, ImportChecks& checks)
@@ -105,11 +103,11 @@ RecordReaders::KeyFields RecordReaders::ReadKeyFields(std::string_view line, std
         key.IcuFunId = Stored(department.substr(0, kDepartmentCodeWidth), kDepartmentCodeWidth);
         key.IcuFunSid = Stored(department.substr(kDepartmentCodeWidth, kSidWidth), kSidWidth);
     }
-    key.KisId = Stored(CheckAdmissionNumber(m_checks, line, kKeyFields.KisId), kKeyFields.KisId.Width);
+    key.Stay.KisId = Stored(CheckAdmissionNumber(m_checks, line, kKeyFields.KisId), kKeyFields.KisId.Width);
 
-    key.Dob = CheckedDate(m_checks, "Geburtsdatum", line, kKeyFields.Dob);
-    key.AdmDate = CheckedDate(m_checks, "Aufnahmezeitpunkt", line, kKeyFields.AdmDate);
-    m_storedUnmatchedKey = m_storedUnmatchedKey || key.Dob == kRefused || key.AdmDate == kRefused;
+    key.Stay.Dob = CheckedDate(m_checks, "Geburtsdatum", line, kKeyFields.Dob);
+    key.Stay.AdmDate = CheckedDate(m_checks, "Aufnahmezeitpunkt", line, kKeyFields.AdmDate);
+    m_storedUnmatchedKey = m_storedUnmatchedKey || key.Stay.Dob == kRefused || key.Stay.AdmDate == kRefused;
     return key;
 }
 
@@ -166,8 +164,8 @@ void RecordReaders::ReadStayRecord(std::string_view line, std::string_view hospi
         derived.AgeYears = std::to_string(AgeInYears(birth, admission));
     }
 
-    m_insertStayRecord.BindAll(key.KaId, key.IcuFunId, key.IcuFunSid, key.KisId, key.Dob, key.AdmDate, disDate,
-                               Stored(outcome, kStayRecordFields.IcuOutcome.Width), hospDisDate,
+    m_insertStayRecord.BindAll(key.KaId, key.IcuFunId, key.IcuFunSid, key.Stay.KisId, key.Stay.Dob, key.Stay.AdmDate,
+                               disDate, Stored(outcome, kStayRecordFields.IcuOutcome.Width), hospDisDate,
                                Stored(hospMort, hospMortField.Width));
     StoreRow(m_insertStayRecord, line);
 }
@@ -190,7 +188,7 @@ void RecordReaders::ReadTissRecord(std::string_view line, std::string_view hospi
     // Bound without copies: every value lives until the row is stored below.
     int index = 0;
     for (const std::string* value : std::initializer_list<const std::string*>{
-             &key.KaId, &key.IcuFunId, &key.IcuFunSid, &key.KisId, &key.Dob, &key.AdmDate, &recDate}) {
+             &key.KaId, &key.IcuFunId, &key.IcuFunSid, &key.Stay.KisId, &key.Stay.Dob, &key.Stay.AdmDate, &recDate}) {
         m_insertTissRecord.BindStatic(++index, *value);
     }
     std::array<std::string, 28> decodedItems;

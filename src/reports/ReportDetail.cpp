@@ -30,7 +30,7 @@ void ReadBaseData(Database& department, const SelectedStay& stay, ReportBaseData
     auto row = department.Prepare("SELECT \"KIS_ID\", \"DOB\", \"ADM_DATE\", \"DIS_DATE\", \"ICU_OUTCOME\", "
                                   "\"HOSP_DIS_DATE\", \"HOSP_MORT\" FROM " +
                                   QuoteIdentifier(kStayRecordsTable) + std::string(kStayCriteria) + " LIMIT 1");
-    row.BindAll(stay.KisId.str(), stay.Dob.str(), stay.AdmDate.str());
+    row.BindAll(stay.Key.KisId, stay.Key.Dob, stay.Key.AdmDate);
     if (!row.Step()) return;
     base.KisId = row.Text(0);
     base.Dob = DateText(row.Text(1), 8);
@@ -48,7 +48,7 @@ std::vector<ReportDay> ReadSurveyDays(Database& department, const SelectedStay& 
         columns += ", " + QuoteIdentifier(item.Column);
     auto rows =
         department.Prepare("SELECT " + columns + " FROM " + QuoteIdentifier(kTissTable) + std::string(kStayCriteria));
-    rows.BindAll(stay.KisId.str(), stay.Dob.str(), stay.AdmDate.str());
+    rows.BindAll(stay.Key.KisId, stay.Key.Dob, stay.Key.AdmDate);
 
     std::vector<ReportDay> days;
     while (rows.Step()) {

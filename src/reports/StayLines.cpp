@@ -16,7 +16,7 @@ constexpr std::string_view kStayColumns = "\"KIS_ID\", \"DOB\", \"ADM_DATE\", \"
 
 StoredStay StayOf(const Statement& row)
 {
-    return StoredStay{row.Text(0), row.Text(1), row.Text(2), row.Text(3), row.Text(4), row.Text(5)};
+    return StoredStay{{row.Text(0), row.Text(1), row.Text(2)}, row.Text(3), row.Text(4), row.Text(5)};
 }
 
 }  // namespace
@@ -33,15 +33,15 @@ std::string_view StayStatusText(std::string_view flag)
 std::string StayLineText(const StoredStay& stay)
 {
     std::string text;
-    text += FitToWidth(stay.KisId, 10);
+    text += FitToWidth(stay.Key.KisId, 10);
     text += "   ";
-    text += FitToWidth(FormatCompactDate(stay.Dob, 8), 10);
+    text += FitToWidth(FormatCompactDate(stay.Key.Dob, 8), 10);
     text += "   ";
-    text += FitToWidth(FormatCompactDate(stay.AdmDate, 12), 17);
+    text += FitToWidth(FormatCompactDate(stay.Key.AdmDate, 12), 17);
     text += "   ";
     text += FitToWidth(FormatCompactDate(stay.DisDate, 12), 17);
     text += "   ";
-    text += FitToWidth(stay.Typ, 3);
+    text += FitToWidth(stay.Type, 3);
     text += "   ";
     text += FitToWidth(StayStatusText(stay.Flag), 10);
     return text;
@@ -73,9 +73,9 @@ SelectedStay SelectedStayOf(std::string_view stayLine, const DepartmentLine& dep
     };
     SelectedStay stay;
     stay.Origin = IsExternal(departmentLine) ? "EXTERN" : "INTERN";
-    stay.KisId = columns(1, 10);
-    stay.Dob = columns(20, 4) + columns(17, 2) + columns(14, 2);
-    stay.AdmDate = columns(33, 4) + columns(30, 2) + columns(27, 2) + columns(39, 2) + columns(42, 2);
+    stay.Key.KisId = columns(1, 10);
+    stay.Key.Dob = columns(20, 4) + columns(17, 2) + columns(14, 2);
+    stay.Key.AdmDate = columns(33, 4) + columns(30, 2) + columns(27, 2) + columns(39, 2) + columns(42, 2);
     return stay;
 }
 
@@ -84,11 +84,11 @@ bool HasReport(std::string_view stayLine)
     return MidCharacters(stayLine, 67, 3) == "INT";
 }
 
-std::optional<StoredStay> FindStay(Database& department, const SelectedStay& key)
+std::optional<StoredStay> FindStay(Database& department, const StayKey& key)
 {
     auto row = department.Prepare("SELECT " + std::string(kStayColumns) + " FROM " + QuoteIdentifier(kStaysTable) +
                                   " WHERE \"KIS_ID\" = ? AND \"DOB\" = ? AND \"ADM_DATE\" = ?");
-    row.BindAll(key.KisId.str(), key.Dob.str(), key.AdmDate.str());
+    row.BindAll(key.KisId, key.Dob, key.AdmDate);
     if (!row.Step()) return std::nullopt;
     return StayOf(row);
 }

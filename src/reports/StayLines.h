@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FixedText.h"
+#include "storage/StayKey.h"
 
 #include <optional>
 #include <string>
@@ -17,20 +18,16 @@ struct Department;
 // The stay the report detail shows: the department's origin and the stay key.
 struct SelectedStay {
     FixedText<6> Origin;
-    FixedText<10> KisId;
-    FixedText<8> Dob;
-    FixedText<12> AdmDate;
+    StayKey Key;
 
     bool operator==(const SelectedStay&) const = default;
 };
 
 // A row of "Gesamt - Patientenadministration" as far as the list shows it.
 struct StoredStay {
-    std::string KisId;
-    std::string Dob;
-    std::string AdmDate;
+    StayKey Key;
     std::string DisDate;
-    std::string Typ;
+    std::string Type;
     std::string Flag;
 };
 
@@ -55,6 +52,6 @@ SelectedStay SelectedStayOf(std::string_view stayLine, const DepartmentLine& dep
 bool HasReport(std::string_view stayLine);
 
 // The stored stay with the key, if any.
-std::optional<StoredStay> FindStay(Database& department, const SelectedStay& key);
+std::optional<StoredStay> FindStay(Database& department, const StayKey& key);
 
 }  // namespace kalmora

@@ -54,8 +54,7 @@ std::string_view FirstDay(std::string_view text)
 }  // namespace
 
 TissDayPreparer::TissDayPreparer(Database& database)
-    : m_findDay(database.Prepare(FindDaySql())),
-      m_addDay(database.Prepare(AddDaySql())),
+    : m_findDay(database.Prepare(FindDaySql())), m_addDay(database.Prepare(AddDaySql())),
       m_daysOfStay(database.Prepare(DaysOfStaySql()))
 {}
 
@@ -64,7 +63,7 @@ std::pair<std::string_view, std::string> TissDayPreparer::FilledRow(const StayFo
                                                                     ScoreOf scoreOf)
 {
     // The admission day is checked first, so a stay that ends on its admission day gets an admission row.
-    if (date == FirstDay(stay.AdmDate)) {
+    if (date == FirstDay(stay.Key.AdmDate)) {
         auto next = scoreOf(NextDayCompact(FormatCompactDate(date, kDayWidth)));
         return {kFilledAdmissionDay, next ? *next : std::string(kNoScore)};
     }
@@ -79,7 +78,7 @@ void TissDayPreparer::AddDay(const StayForDays& stay, const std::string& date, s
     // One insert with the final kind and score leaves the same row as adding and then completing it.
     ResetOnExit reset(m_addDay);
     m_addDay
-        .BindAll(stay.KaId, stay.IcuFunId, stay.IcuFunSid, stay.KisId, stay.Dob, stay.AdmDate, date, kind,
+        .BindAll(stay.KaId, stay.IcuFunId, stay.IcuFunSid, stay.Key.KisId, stay.Key.Dob, stay.Key.AdmDate, date, kind,
                  FitToWidth(score, kScoreWidth))
         .Execute();
 }
@@ -89,8 +88,9 @@ void TissDayPreparer::PrepareStayDays(const StayForDays& stay, const std::vector
     std::map<std::string, std::string, std::less<>> scores;
     {
         ResetOnExit reset(m_daysOfStay);
-        m_daysOfStay.BindAll(stay.KisId, stay.Dob, stay.AdmDate);
-        while (m_daysOfStay.Step()) scores.emplace(m_daysOfStay.Text(0), m_daysOfStay.Text(1));
+        m_daysOfStay.BindAll(stay.Key.KisId, stay.Key.Dob, stay.Key.AdmDate);
+        while (m_daysOfStay.Step())
+            scores.emplace(m_daysOfStay.Text(0), m_daysOfStay.Text(1));
     }
     auto scoreOf = [&scores](const std::string& day) -> std::optional<std::string> {
         const auto found = scores.find(day);
@@ -117,7 +117,7 @@ void TissDayPreparer::PrepareTissDays(const StayForDays& stay, std::string_view 
 std::optional<std::string> TissDayPreparer::ScoreOfDay(const StayForDays& stay, std::string_view day)
 {
     ResetOnExit reset(m_findDay);
-    m_findDay.BindAll(stay.KisId, stay.Dob, stay.AdmDate, day);
+    m_findDay.BindAll(stay.Key.KisId, stay.Key.Dob, stay.Key.AdmDate, day);
     if (!m_findDay.Step()) return std::nullopt;
     // A day without a score reads as blank text, which the copy pads to three blanks.
     return m_findDay.Text(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/Database.h"
+#include "storage/StayKey.h"
 
 #include <map>
 #include <optional>
@@ -15,9 +16,7 @@ struct StayForDays {
     std::string KaId;
     std::string IcuFunId;
     std::string IcuFunSid;
-    std::string KisId;
-    std::string Dob;
-    std::string AdmDate;
+    StayKey Key;
     std::string DisDate;
 };
 

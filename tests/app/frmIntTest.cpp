@@ -56,9 +56,9 @@ struct WindowInstallation : test::WindowContext {
             .Bind(1, origin)
             .Execute();
         Context.Reports.Stay.Origin = origin;
-        Context.Reports.Stay.KisId = kStay.KisId;
-        Context.Reports.Stay.Dob = kStay.Dob;
-        Context.Reports.Stay.AdmDate = kStay.AdmDate;
+        Context.Reports.Stay.Key.KisId = kStay.KisId;
+        Context.Reports.Stay.Key.Dob = kStay.Dob;
+        Context.Reports.Stay.Key.AdmDate = kStay.AdmDate;
     }
 
     Database Department() const { return Database(Dir / "system" / "12100101X002"); }
@@ -126,7 +126,7 @@ private slots:
         // The third stay is no intensive stay: its key is chosen, but no report opens.
         QCOMPARE(inst.Windows.Opened(), QStringList({"frmInt", "frmInt"}));
         QCOMPARE(reported, QString("1000000001"));
-        QCOMPARE(Q(inst.Context.Reports.Stay.KisId.str()), QString("1000000003"));
+        QCOMPARE(Q(inst.Context.Reports.Stay.Key.KisId), QString("1000000003"));
     }
 
     void theBaseDataPageShowsTheStay()

@@ -124,7 +124,7 @@ private slots:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
             QCOMPARE(Q(inst.Context.Reports.Stay.Origin.str()), origin);
-            const auto stored = FindStay(department, inst.Context.Reports.Stay);
+            const auto stored = FindStay(department, inst.Context.Reports.Stay.Key);
             QVERIFY2(stored.has_value(), qPrintable(list->item(row)->text()));
             QCOMPARE(Q(StayLineText(*stored)), list->item(row)->text());
         }

@@ -73,7 +73,7 @@ TEST_F(ReportCommandsTest, StaysPrintsLinesWhoseKeysAreTheStoredKeys)
     EXPECT_EQ(lines[1], "1000000002   05.05.2015   01.02.2024, 08:00   02.02.2024, 10:00   INT   Korrekt   ");
     Database department(dir / "inst" / "system" / "12100101X002", OpenMode::ReadOnly);
     for (const auto& line : lines) {
-        const auto stay = FindStay(department, SelectedStayOf(line, DepartmentLine{}));
+        const auto stay = FindStay(department, SelectedStayOf(line, DepartmentLine{}).Key);
         ASSERT_TRUE(stay.has_value()) << line;
         EXPECT_EQ(StayLineText(*stay), line);
     }

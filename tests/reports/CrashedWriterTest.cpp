@@ -76,9 +76,9 @@ protected:
     {
         SelectedStay stay;
         stay.Origin = "EXTERN";
-        stay.KisId = key.KisId;
-        stay.Dob = key.Dob;
-        stay.AdmDate = key.AdmDate;
+        stay.Key.KisId = key.KisId;
+        stay.Key.Dob = key.Dob;
+        stay.Key.AdmDate = key.AdmDate;
         return stay;
     }
 

@@ -71,9 +71,9 @@ protected:
         department.emplace(dir / "D1.mdb");
         test::AddStay(*department, key);
         stay.Origin = "EXTERN";
-        stay.KisId = key.KisId;
-        stay.Dob = key.Dob;
-        stay.AdmDate = key.AdmDate;
+        stay.Key.KisId = key.KisId;
+        stay.Key.Dob = key.Dob;
+        stay.Key.AdmDate = key.AdmDate;
     }
 
     void SetStayRecord(std::string_view disDate, std::string_view icuOutcome, std::string_view hospDisDate,

@@ -31,7 +31,7 @@ protected:
             department
                 .Prepare("INSERT INTO \"Gesamt - Patientenadministration\" (\"KIS_ID\", \"DOB\", \"ADM_DATE\", "
                          "\"DIS_DATE\", \"TYP\", \"FLAG\") VALUES (?, ?, ?, ?, ?, ?)")
-                .BindAll(stay.KisId, stay.Dob, stay.AdmDate, stay.DisDate, stay.Typ, stay.Flag)
+                .BindAll(stay.Key.KisId, stay.Key.Dob, stay.Key.AdmDate, stay.DisDate, stay.Type, stay.Flag)
                 .Execute();
         }
     }
@@ -101,18 +101,18 @@ TEST_F(StayLinesTest, TheKeyRebuiltFromALineFindsTheStoredStay)
     const SelectedStay key = SelectedStayOf(lines[1], ListedDepartment("EXTERN"));
 
     EXPECT_EQ(key.Origin, "EXTERN");
-    EXPECT_EQ(key.KisId, stored.KisId);
-    EXPECT_EQ(key.Dob, "19501117");
-    EXPECT_EQ(key.AdmDate, "202403051430");
+    EXPECT_EQ(key.Key.KisId, stored.Key.KisId);
+    EXPECT_EQ(key.Key.Dob, "19501117");
+    EXPECT_EQ(key.Key.AdmDate, "202403051430");
     Database department(dir / "D1.mdb", OpenMode::ReadOnly);
-    const auto found = FindStay(department, key);
+    const auto found = FindStay(department, key.Key);
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->KisId, stored.KisId);
+    EXPECT_EQ(found->Key.KisId, stored.Key.KisId);
 
     EXPECT_EQ(SelectedStayOf(lines[1], ListedDepartment("INTERN")).Origin, "INTERN");
     SelectedStay other = key;
-    other.KisId = "O'B 1";
-    EXPECT_FALSE(FindStay(department, other).has_value());
+    other.Key.KisId = "O'B 1";
+    EXPECT_FALSE(FindStay(department, other.Key).has_value());
 }
 
 TEST_F(StayLinesTest, BlankDatesGiveABlankKey)
@@ -121,8 +121,8 @@ TEST_F(StayLinesTest, BlankDatesGiveABlankKey)
     const auto lines = ReadStayLines(kalmora::Installation(settings), ListedDepartment("INTERN").Unit);
     ASSERT_EQ(lines.size(), 1u);
     const SelectedStay key = SelectedStayOf(lines[0], ListedDepartment("INTERN"));
-    EXPECT_EQ(key.Dob, "        ");
-    EXPECT_EQ(key.AdmDate, "            ");
+    EXPECT_EQ(key.Key.Dob, "        ");
+    EXPECT_EQ(key.Key.AdmDate, "            ");
 }
 
 }  // namespace

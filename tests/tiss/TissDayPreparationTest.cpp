@@ -36,7 +36,8 @@ void AddImportedDay(Database& db, const StayForDays& stay, const ImportedDay& da
     auto insert = db.Prepare("INSERT INTO \"Satzart 3 - TISS28\" (\"QUALIFIER\", \"KA_ID\", \"ICU_FUN_ID\", "
                              "\"ICU_FUN_SID\", \"KIS_ID\", \"DOB\", \"ADM_DATE\", \"REC_DATE\", \"T28_STAND_MON\", "
                              "\"T28_SCORE\") VALUES ('3', ?, ?, ?, ?, ?, ?, ?, '1', ?)");
-    insert.BindAll(stay.KaId, stay.IcuFunId, stay.IcuFunSid, stay.KisId, stay.Dob, stay.AdmDate, day.RecDate);
+    insert.BindAll(stay.KaId, stay.IcuFunId, stay.IcuFunSid, stay.Key.KisId, stay.Key.Dob, stay.Key.AdmDate,
+                   day.RecDate);
     if (day.Score)
         insert.Bind(8, *day.Score);
     else
@@ -48,7 +49,7 @@ void AddImportedDay(Database& db, const StayForDays& stay, const ImportedDay& da
 void PrepareAllDays(TissDayPreparer& preparer, const StayForDays& stay)
 {
     const double lastDay = Val(LeftCharacters(stay.DisDate, 8));
-    for (std::string day(LeftCharacters(stay.AdmDate, 8)); lastDay >= Val(day);
+    for (std::string day(LeftCharacters(stay.Key.AdmDate, 8)); lastDay >= Val(day);
          day = NextDayCompact(FormatCompactDate(day, 8))) {
         preparer.PrepareTissDays(stay, day);
     }
@@ -59,7 +60,7 @@ void PrepareAllDaysAtOnce(TissDayPreparer& preparer, const StayForDays& stay)
 {
     std::vector<std::string> days;
     const double lastDay = Val(LeftCharacters(stay.DisDate, 8));
-    for (std::string day(LeftCharacters(stay.AdmDate, 8)); lastDay >= Val(day);
+    for (std::string day(LeftCharacters(stay.Key.AdmDate, 8)); lastDay >= Val(day);
          day = NextDayCompact(FormatCompactDate(day, 8))) {
         days.push_back(day);
     }
@@ -71,7 +72,7 @@ std::vector<std::string> DaysOf(Database& db, const StayForDays& stay)
 {
     auto rows = db.Prepare("SELECT \"REC_DATE\", \"QUALIFIER\", \"T28_SCORE\" FROM \"Satzart 3 - TISS28\" "
                            "WHERE \"KIS_ID\" = ? AND \"DOB\" = ? AND \"ADM_DATE\" = ? ORDER BY \"REC_DATE\"");
-    rows.BindAll(stay.KisId, stay.Dob, stay.AdmDate);
+    rows.BindAll(stay.Key.KisId, stay.Key.Dob, stay.Key.AdmDate);
     std::vector<std::string> days;
     while (rows.Step())
         days.push_back(rows.Text(0) + " " + rows.Text(1) + " " + (rows.IsNull(2) ? "NULL" : rows.Text(2)));
@@ -166,9 +167,9 @@ TEST_F(TissDayPreparationTest, FilledDaysCarryTheStayFieldsAndNoItems)
         EXPECT_EQ(rows.Text("KA_ID"), stay.KaId);
         EXPECT_EQ(rows.Text("ICU_FUN_ID"), stay.IcuFunId);
         EXPECT_EQ(rows.Text("ICU_FUN_SID"), stay.IcuFunSid);
-        EXPECT_EQ(rows.Text("KIS_ID"), stay.KisId);
-        EXPECT_EQ(rows.Text("DOB"), stay.Dob);
-        EXPECT_EQ(rows.Text("ADM_DATE"), stay.AdmDate);
+        EXPECT_EQ(rows.Text("KIS_ID"), stay.Key.KisId);
+        EXPECT_EQ(rows.Text("DOB"), stay.Key.Dob);
+        EXPECT_EQ(rows.Text("ADM_DATE"), stay.Key.AdmDate);
         EXPECT_EQ(rows.Text("REC_DATE"), recDate);
         EXPECT_TRUE(rows.IsNull(rows.ColumnIndex("T28_STAND_MON")));
         EXPECT_TRUE(rows.IsNull(rows.ColumnIndex("STUNDEN")));
@@ -180,13 +181,13 @@ TEST_F(TissDayPreparationTest, SeesOnlyTheDaysOfItsOwnStay)
 {
     // The key is compared as stored, blanks included.
     StayForDays stay = Stay("202403011000", "202403030900");
-    stay.KisId = "12345     ";
+    stay.Key.KisId = "12345     ";
     StayForDays samePatientOtherStay = stay;
-    samePatientOtherStay.AdmDate = "202403011100";
+    samePatientOtherStay.Key.AdmDate = "202403011100";
     StayForDays unpadded = stay;
-    unpadded.KisId = "12345";
+    unpadded.Key.KisId = "12345";
     StayForDays otherPatient = stay;
-    otherPatient.Dob = "19600102";
+    otherPatient.Key.Dob = "19600102";
     for (const auto& other : {samePatientOtherStay, unpadded, otherPatient}) {
         AddImportedDay(db, other, {"20240301", "050"});
         AddImportedDay(db, other, {"20240302", "051"});
