@@ -352,7 +352,7 @@ ReadingOutcome ReadLines(const ImportRun& run, Database& workingCopy, ImportChec
         StayTable::Row* stay = stays.Find(key);
         if (kind == '1') {
             stay = &stays.Recreate(stay, key, codes);
-            readers.ReadStayRecord(line, codes.Hospital, codes.Department, kExternalImportOrigin);
+            readers.ReadStayRecord(line, codes.Hospital, codes.Department);
             if (!checks.DuplicateRecord) stays.CountStayRecord(*stay, line, checks.StayDerived);
         } else {
             if (!stay) {
@@ -363,7 +363,7 @@ ReadingOutcome ReadLines(const ImportRun& run, Database& workingCopy, ImportChec
             }
             stays.MakeRoomForSurveyDay(*stay, key, line);
             readers.SetStayHours(stay->Stunden);
-            readers.ReadTissRecord(line, codes.Hospital, codes.Department, kExternalImportOrigin);
+            readers.ReadTissRecord(line, codes.Hospital, codes.Department);
             if (!checks.DuplicateRecord) stays.CountTissRecord();
         }
         if (checks.CheckState == kCheckError) {

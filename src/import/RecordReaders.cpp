@@ -111,8 +111,7 @@ RecordReaders::KeyFields RecordReaders::ReadKeyFields(std::string_view line, std
     return key;
 }
 
-void RecordReaders::ReadStayRecord(std::string_view line, std::string_view hospital, std::string_view department,
-                                   std::string_view /*origin*/)
+void RecordReaders::ReadStayRecord(std::string_view line, std::string_view hospital, std::string_view department)
 {
     const KeyFields key = ReadKeyFields(line, hospital, department);
 
@@ -170,8 +169,7 @@ void RecordReaders::ReadStayRecord(std::string_view line, std::string_view hospi
     StoreRow(m_insertStayRecord, line);
 }
 
-void RecordReaders::ReadTissRecord(std::string_view line, std::string_view hospital, std::string_view department,
-                                   std::string_view /*origin*/)
+void RecordReaders::ReadTissRecord(std::string_view line, std::string_view hospital, std::string_view department)
 {
     const KeyFields key = ReadKeyFields(line, hospital, department);
 

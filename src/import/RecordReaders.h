@@ -9,8 +9,6 @@
 
 namespace kalmora {
 
-inline constexpr std::string_view kExternalImportOrigin = "EXTERN";
-
 // Parses, checks and stores records of type 1 (ICU stay) and type 3 (one TISS-28 survey day) into
 // the working copy. Findings go to the protocol and into `checks` (CheckState, DuplicateRecord,
 // StayDerived); the caller clears CheckState and DuplicateRecord before each record.
@@ -20,10 +18,8 @@ public:
     RecordReaders(Database& workingCopy, ImportChecks& checks);
 
     // `hospital` (4) and `department` (8) are the codes taken from the import file name.
-    void ReadStayRecord(std::string_view line, std::string_view hospital, std::string_view department,
-                        std::string_view origin);
-    void ReadTissRecord(std::string_view line, std::string_view hospital, std::string_view department,
-                        std::string_view origin);
+    void ReadStayRecord(std::string_view line, std::string_view hospital, std::string_view department);
+    void ReadTissRecord(std::string_view line, std::string_view hospital, std::string_view department);
 
     // The hours of the stay that the following survey days belong to, stored with each of them
     // (nothing while the stay has none).

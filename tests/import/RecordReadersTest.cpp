@@ -121,14 +121,14 @@ public:
     {
         m_checks.CheckState = kCheckOk;
         m_checks.DuplicateRecord = false;
-        m_readers.ReadStayRecord(line, kHospital, kDepartment, kExternalImportOrigin);
+        m_readers.ReadStayRecord(line, kHospital, kDepartment);
     }
 
     void ReadTiss(const std::string& line)
     {
         m_checks.CheckState = kCheckOk;
         m_checks.DuplicateRecord = false;
-        m_readers.ReadTissRecord(line, kHospital, kDepartment, kExternalImportOrigin);
+        m_readers.ReadTissRecord(line, kHospital, kDepartment);
     }
 
     const ImportChecks& Checks() const { return m_checks; }
