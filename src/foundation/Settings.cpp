@@ -4,7 +4,6 @@
 #include "foundation/Platform.h"
 #include "foundation/Utf8Path.h"
 
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -88,22 +87,11 @@ fs::path DataDirectoryOf(const fs::path& programDirectory)
     return (programDirectory / ".." / "share" / "kalmora").lexically_normal();
 }
 
-fs::path UserConfigDirectoryFor(const char* xdgConfigHome, const char* home)
-{
-    // A relative XDG_CONFIG_HOME is invalid and to be ignored.
-    if (xdgConfigHome != nullptr && fs::path(xdgConfigHome).is_absolute()) return fs::path(xdgConfigHome) / "kalmora";
-    if (home != nullptr && *home != '\0') return fs::path(home) / ".config" / "kalmora";
-    return {};
-}
-
 SettingsFile SettingsFileForProcess()
 {
     SettingsFile file;
     file.ProgramDirectory = ProgramDirectoryOfProcess();
-    const fs::path systemFolder = platform::UserSettingsFolder();
-    file.UserConfigDirectory = systemFolder.empty()
-                                   ? UserConfigDirectoryFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))
-                                   : systemFolder / "kalmora";
+    file.UserConfigDirectory = platform::UserConfigDirectory();
     return file;
 }
 

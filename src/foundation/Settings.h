@@ -62,10 +62,6 @@ std::filesystem::path ProgramDirectoryOfProcess();
 // alike. Empty when the program directory is unknown.
 std::filesystem::path DataDirectoryOf(const std::filesystem::path& programDirectory);
 
-// "$XDG_CONFIG_HOME/kalmora", else "$HOME/.config/kalmora"; empty when neither is usable.
-// Takes the variables' values (null when unset) so that callers and tests decide where they come from.
-std::filesystem::path UserConfigDirectoryFor(const char* xdgConfigHome, const char* home);
-
 // Default file name, this process's program directory and the user's configuration directory.
 SettingsFile SettingsFileForProcess();
 
