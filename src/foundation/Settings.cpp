@@ -1,5 +1,6 @@
 #include "foundation/Settings.h"
 
+#include "foundation/FailureText.h"
 #include "foundation/IniFile.h"
 #include "foundation/Platform.h"
 #include "foundation/Utf8Path.h"
@@ -170,13 +171,14 @@ std::string ReadIniValue(SettingsFile& file, UserInterface& ui, std::string_view
         }
         return std::string(kUnknownSetting);
     } catch (const std::exception&) {
-        ui.ShowMessage(kReadFailure, kMessageTitle, MessageIcon::Critical, MessageButtons::Ok);
+        // Read before an installation is known: shown, with no log to write to.
+        ReportFailure(ui, {}, kActionSettings, kReadFailure, kMessageTitle, MessageIcon::Critical);
         return {};
     }
 }
 
 std::int16_t WriteIniValue(SettingsFile& file, UserInterface& ui, std::string_view section, std::string_view key,
-                           std::string_view value)
+                           std::string_view value, const fs::path& logDirectory, std::string_view action)
 {
     try {
         const auto target = WriteTarget(file);
@@ -184,7 +186,7 @@ std::int16_t WriteIniValue(SettingsFile& file, UserInterface& ui, std::string_vi
         WriteProfileString(*target, section, key, value);
         return 1;
     } catch (const std::exception&) {
-        ui.ShowMessage(kWriteFailure, kMessageTitle, MessageIcon::Critical, MessageButtons::Ok);
+        ReportFailure(ui, logDirectory, action, kWriteFailure, kMessageTitle, MessageIcon::Critical);
         return 0;
     }
 }
