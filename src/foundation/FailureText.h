@@ -11,7 +11,6 @@
 
 namespace kalmora {
 
-
 // A failure that is a notice rather than an error: the work cannot be done now (another run holds
 // the data) and can be tried again later.
 class NoticeError : public std::runtime_error {

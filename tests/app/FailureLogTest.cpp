@@ -43,6 +43,22 @@ struct WindowInstallation : test::WindowContext {
 // Does what fails, in a window of its own.
 using Failing = std::function<void(WindowInstallation&)>;
 
+void ExportToAMissingDirectory(WindowInstallation& inst)
+{
+    inst.Config.ExportDataPath = (inst.Dir / "fehlt").string();
+    frmExp window(inst.Context);
+    Click(window, "cmd_export_0");
+}
+
+void DeleteWhileAnotherRunHoldsTheData(WindowInstallation& inst)
+{
+    const ExclusiveLock importRunning(inst.System() / "kalmora.lock");
+    inst.Ui.ScriptAnswer(MessageAnswer::Yes);
+    frmAbt window(inst.Context);
+    Find<QListWidget>(window, "lst_abteilung")->item(0)->setSelected(true);
+    Click(window, "cmd_abteilung_3");
+}
+
 // The last line of the log with its time replaced by "TIME".
 std::string LastLogLine(const fs::path& log)
 {
@@ -71,23 +87,14 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("shown");  // a part of the text shown
 
-        QTest::newRow("export to a missing export directory")
-            << Failing([](WindowInstallation& inst) {
-                   inst.Config.ExportDataPath = (inst.Dir / "fehlt").string();
-                   frmExp window(inst.Context);
-                   Click(window, "cmd_export_0");
-               })
-            << "Export" << " Dorvan - Error " << " Export nicht möglich: Das Exportverzeichnis ";
+        QTest::newRow("export to a missing export directory") << Failing(ExportToAMissingDirectory) << "Export"
+                                                              << " Dorvan - Error "
+                                                              << " Export nicht möglich: Das Exportverzeichnis ";
         // Refused with a notice to try again later: logged too.
         QTest::newRow("deletion while another run holds the data")
-            << Failing([](WindowInstallation& inst) {
-                   const ExclusiveLock importRunning(inst.System() / "kalmora.lock");
-                   inst.Ui.ScriptAnswer(MessageAnswer::Yes);
-                   frmAbt window(inst.Context);
-                   Find<QListWidget>(window, "lst_abteilung")->item(0)->setSelected(true);
-                   Click(window, "cmd_abteilung_3");
-               })
-            << "Intensivberichte entfernen" << " Programmhinweis " << " Ein anderer Import oder Export arbeitet gerade";
+            << Failing(DeleteWhileAnotherRunHoldsTheData) << "Intensivberichte entfernen"
+            << " Programmhinweis "
+            << " Ein anderer Import oder Export arbeitet gerade";
     }
     void aShownFailureIsLoggedAsShown()
     {

@@ -58,8 +58,12 @@ TEST(CliFailureLogTest, AFailedCommandIsPrintedAsBeforeAndLoggedWithTimeUserActi
              test::WriteText(inst.Root / "h.csv", "KANR;BEZEICHNUNG\nK009;Haus Neun\n");
              test::WriteText(inst.Root / "d.csv", "ABTEILUNG;BEZEICHNUNG\n129901;Station\n");
              held.emplace(inst.System() / "kalmora.lock");
-             return std::vector<std::string>{"--ini",       inst.Ini(), "load-reference", "--hospitals",
-                                             (inst.Root / "h.csv").string(), "--departments",
+             return std::vector<std::string>{"--ini",
+                                             inst.Ini(),
+                                             "load-reference",
+                                             "--hospitals",
+                                             (inst.Root / "h.csv").string(),
+                                             "--departments",
                                              (inst.Root / "d.csv").string()};
          },
          "Referenzdaten laden", "Ein anderer Import oder Export arbeitet gerade"},

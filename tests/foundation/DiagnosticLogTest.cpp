@@ -25,8 +25,10 @@ TEST(DiagnosticLogTest, AppendsOneLinePerFailureWithTimeUserWhatAndWhy)
     const std::string log = test::ReadText(dir / "kalmora.log");
     const std::regex time(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d;)");
     const std::string lines = std::regex_replace(log, time, "TIME;");
-    EXPECT_EQ(lines, "TIME;" + user + ";Import A2100101X002.txt;schwerwiegende Dateninkonsistenz: Datei voll\n"
-                     "TIME;" + user + ";Import B2100101X002.txt;zwei Zeilen  Grund\n");
+    EXPECT_EQ(lines, "TIME;" + user +
+                         ";Import A2100101X002.txt;schwerwiegende Dateninkonsistenz: Datei voll\n"
+                         "TIME;" +
+                         user + ";Import B2100101X002.txt;zwei Zeilen  Grund\n");
 }
 
 // Past its limit the log moves aside once, so both files together stay within twice the limit.

@@ -93,14 +93,16 @@ TEST(FailureTextTest, AReportedFailureIsShownAsBeforeAndLoggedAsShown)
              ReportFailure(ui, log, kActionExport, broken, " Export nicht möglich: ");
          },
          "Export;Export nicht möglich: Datei /e/gesamt.mdb: Ein-/Ausgabefehler beim Zugriff auf den Datenträger"},
-        {"composed error", [](UserInterface& ui) { ShowGeneralError(ui, " Die Datenbank x kann nicht gelöscht werden"); },
+        {"composed error",
+         [](UserInterface& ui) { ShowGeneralError(ui, " Die Datenbank x kann nicht gelöscht werden"); },
          [](UserInterface& ui, const fs::path& log) {
              ReportFailure(ui, log, kActionRemoveReports, " Die Datenbank x kann nicht gelöscht werden");
          },
          "Intensivberichte entfernen;Die Datenbank x kann nicht gelöscht werden"},
         {"own box over two lines",
          [](UserInterface& ui) {
-             ui.ShowMessage(" Nicht gefunden. Gesucht:\n/a", kNoticeTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+             ui.ShowMessage(" Nicht gefunden. Gesucht:\n/a", kNoticeTitle, MessageIcon::Exclamation,
+                            MessageButtons::Ok);
          },
          [](UserInterface& ui, const fs::path& log) {
              ReportFailure(ui, log, kActionHandbook, " Nicht gefunden. Gesucht:\n/a", kNoticeTitle,
