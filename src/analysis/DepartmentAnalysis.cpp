@@ -1,5 +1,6 @@
 #include "analysis/DepartmentAnalysis.h"
 
+#include "foundation/FailureText.h"
 #include "foundation/FixedText.h"
 #include "foundation/Messages.h"
 #include "foundation/UserInterface.h"
@@ -96,7 +97,7 @@ std::vector<DepartmentAnalysis> AnalyseDepartments(const Installation& installat
     const ReadyAtEnd ready(ui);
     std::vector<DepartmentAnalysis> analyses;
     if (auto refusal = installation.SystemDirectoryRefusal()) {
-        ShowGeneralError(ui, " " + *refusal);
+        ReportFailure(ui, installation.LogDirectory(), kActionAnalysis, " " + *refusal);
         return analyses;
     }
     {
@@ -121,8 +122,9 @@ std::vector<DepartmentAnalysis> AnalyseDepartments(const Installation& installat
                 // A damaged file, or one a crashed writer left while another run holds the data. The
                 // code and the whole name, which the status bar's text cuts short.
                 const std::string department(TrimBlanks(DepartmentNameTextOf(line)));
-                ShowGeneralError(ui, " Analyse der Abteilung " + department + " (" + fileName +
-                                         ") nicht möglich: " + error.what());
+                ReportFailure(ui, installation.LogDirectory(), kActionAnalysis,
+                              " Analyse der Abteilung " + department + " (" + fileName +
+                                  ") nicht möglich: " + error.what());
             }
         }
     }

@@ -16,7 +16,7 @@ void AddHandbookKey(QWidget& window, AppContext& context, std::string section)
     // Each window answers for itself: a dialog over the main window opens its own section.
     key->setContext(Qt::WindowShortcut);
     QObject::connect(key, &QShortcut::activated, &window, [&context, section = std::move(section)] {
-        OpenHandbook(context.Ui, context.IniFile.ProgramDirectory, section);
+        OpenHandbook(context.Ui, context.IniFile.ProgramDirectory, section, context.Files().LogDirectory());
     });
 }
 

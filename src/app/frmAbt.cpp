@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <string_view>
 #include <utility>
 
 namespace kalmora {
@@ -26,6 +27,21 @@ namespace kalmora {
 namespace {
 
 enum AbtButton { kWeiter = 0, kSuchen = 1, kEntfernen = 3, kAnalyse = 4, kAbbrechen = 5 };
+
+// What a button does, as the diagnostic log names it.
+std::string_view ActionOf(int button)
+{
+    switch (button) {
+    case kSuchen:
+        return kActionSearch;
+    case kEntfernen:
+        return kActionRemoveReports;
+    case kAnalyse:
+        return kActionAnalysis;
+    default:
+        return kActionReports;
+    }
+}
 
 // The line up to its status, without scrolling.
 constexpr int kVisibleCharacters = 105;
@@ -77,7 +93,7 @@ void frmAbt::LoadList()
     try {
         departments = ReadDepartmentLines(m_context.Files());
     } catch (const std::exception& failure) {
-        ShowFailure(m_context.Ui, failure, "");
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), kActionReports, failure);
     }
     ShowDepartments(departments);
 }
@@ -142,7 +158,7 @@ void frmAbt::OnButton(int index)
             break;
         }
     } catch (const std::exception& failure) {
-        ShowFailure(m_context.Ui, failure, "");
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), ActionOf(index), failure);
     }
 }
 
@@ -180,7 +196,7 @@ void frmAbt::DeleteSelected()
         DeleteDepartments(m_context.Files(), chosen, gone, m_context.Ui);
     } catch (const std::exception& failure) {
         // What was deleted before the failure is gone from the list all the same.
-        ShowFailure(m_context.Ui, failure, "");
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), kActionRemoveReports, failure);
     }
     // Nothing deleted (question answered No, the data locked): the selection stays as the user left it.
     if (gone.empty()) return;

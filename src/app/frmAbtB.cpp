@@ -152,7 +152,7 @@ void frmAbtB::OnOk()
         m_entry = outcome.Entry;
     } catch (const std::exception& failure) {
         // Nothing was saved; the user may try again or leave with "Abbrechen".
-        ShowFailure(m_context.Ui, failure, "");
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), kActionBaseData, failure);
         return;
     }
     accept();

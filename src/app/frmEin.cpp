@@ -129,7 +129,7 @@ void frmEin::LoadList()
         m_departments = ClassifiableDepartments(m_context.Files(), m_context.Ui);
     } catch (const std::exception& failure) {
         // The admin database could not be read: that, not an empty list, is what the user learns.
-        ShowFailure(m_context.Ui, failure, "");
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), kActionClassification, failure);
         m_context.Ui.SetStatusText(1, " Bereit");
         return;
     }

@@ -61,7 +61,8 @@ void frmEine::Classify()
         // Failures of single departments are reported by the classification itself; what reaches here
         // stopped the whole run: another run busy with the data (a notice), or the lock file could not
         // be made. The window still opens, with an empty table.
-        ShowFailure(m_context.Ui, error, " Einstufung nicht möglich: ");
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), kActionClassification, error,
+                      " Einstufung nicht möglich: ");
     }
 }
 

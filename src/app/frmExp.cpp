@@ -102,7 +102,7 @@ void frmExp::LoadList()
             for (const DepartmentLine& department : ReadDepartmentLines(m_context.Files()))
                 m_list->AddLine(ExportLineText(department), QVariant::fromValue(department));
         } catch (const std::exception& failure) {
-            ShowFailure(m_context.Ui, failure, "");
+            ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), kActionExport, failure);
         }
         if (m_list->LineCount() > 0) m_list->setCurrentRow(0);
         ShowExportDirectory();
@@ -147,7 +147,7 @@ void frmExp::OnExport()
         ExportDepartments(m_context.Files(), departments, fileName, m_context.Ui);
     } catch (const std::exception& error) {
         // Another run (an import, the batch tool) busy with the data is a notice: try again later.
-        ShowFailure(m_context.Ui, error, " Export nicht möglich: ");
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), kActionExport, error, " Export nicht möglich: ");
         return;
     }
     ReportExportSuccess(m_context.Ui);

@@ -133,7 +133,7 @@ frmInt::frmInt(AppContext& context, DepartmentLine department, QWidget* parent)
         m_detail = ReadReportDetail(m_context.Files(), m_unit, m_context.Reports.Stay);
     } catch (const std::exception& failure) {
         // The report shows what it has: the department, and empty fields.
-        ShowFailure(m_context.Ui, failure, "");
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), kActionReports, failure);
         m_detail.Base.HospitalText = HospitalTextOf(m_unit);
         m_detail.Base.DepartmentText = DepartmentTitleOf(m_unit);
     }

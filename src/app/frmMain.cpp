@@ -168,7 +168,7 @@ void frmMain::OnDatei(int index)
         break;
     }
     case kExport: {
-        if (!DepartmentsRegistered()) return;
+        if (!DepartmentsRegistered(kActionExport)) return;
         frmExp exportDialog(m_context, this);
         m_context.Windows.ShowModal(exportDialog);
         break;
@@ -185,7 +185,7 @@ void frmMain::OnExtras(int index)
 {
     switch (index) {
     case kEinstufung: {
-        if (!DepartmentsRegistered()) return;
+        if (!DepartmentsRegistered(kActionClassification)) return;
         frmEin classification(m_context, this);
         m_context.Windows.ShowModal(classification);
         break;
@@ -213,13 +213,13 @@ void frmMain::OnInfo()
     m_context.Windows.ShowModal(info);
 }
 
-bool frmMain::DepartmentsRegistered()
+bool frmMain::DepartmentsRegistered(std::string_view action)
 {
     try {
         if (!AdminListsNoDepartment(m_context.Files())) return true;
         ShowNotice(m_context.Ui, Notice::NoDataImported);
     } catch (const std::exception& failure) {
-        ShowFailure(m_context.Ui, failure, "");
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), action, failure);
     }
     return false;
 }

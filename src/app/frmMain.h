@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <string_view>
+
 class QAction;
 class QTimer;
 
@@ -53,7 +55,8 @@ private:
     void OnStartupTimer();
     // The export and the classification need imported data. Shows Notice::NoDataImported when the admin database
     // lists no department yet, or the reason when it can't be read; true when the command may go on.
-    bool DepartmentsRegistered();
+    // A failure is reported as one of `action`.
+    bool DepartmentsRegistered(std::string_view action);
 
     AppContext& m_context;
     QPointer<QWidget> m_startupWindow;

@@ -80,7 +80,7 @@ void frmPat::LoadList()
         for (const std::string& line : ReadStayLines(m_context.Files(), m_department.Unit))
             m_list->AddLine(line);
     } catch (const std::exception& failure) {
-        ShowFailure(m_context.Ui, failure, "");
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), kActionReports, failure);
     }
     if (m_list->LineCount() > 0) m_list->setCurrentRow(0);
     m_context.Ui.SetStatusText(2, std::string(HospitalTextOf(m_department)) + " ");

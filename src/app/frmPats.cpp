@@ -137,7 +137,7 @@ void frmPats::Search(bool fromBeginning)
     try {
         found = m_tag == "Patientenebene" ? SearchStays(fromBeginning) : SearchDepartments(fromBeginning);
     } catch (const std::exception& failure) {
-        ShowFailure(m_context.Ui, failure, "");
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), kActionSearch, failure);
     }
     ShowNotice(m_context.Ui, found ? Notice::PatientFound : Notice::PatientNotFound);
     accept();
@@ -164,7 +164,7 @@ bool frmPats::SearchDepartments(bool fromBeginning)
         std::string text = "Diese Abteilungsdatenbanken konnten nicht durchsucht werden:";
         for (const std::string& failure : result.Unsearchable)
             text += "\n" + failure;
-        ShowGeneralError(m_context.Ui, text);
+        ReportFailure(m_context.Ui, m_context.Files().LogDirectory(), kActionSearch, text);
     }
     return result.Found;
 }

@@ -10,6 +10,7 @@
 #include "foundation/FailureText.h"
 #include "foundation/Messages.h"
 #include "shell/FirstInstallation.h"
+#include "storage/Setup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,8 +35,10 @@ constexpr int kTimerIntervalMs = 1000;
 void SetUpInChosenFolder(AppContext& context, const FirstStartPlaces& places, const std::filesystem::path& settingsFile)
 {
     if (places.ReferenceDirectory.empty()) {
-        ShowGeneralError(context.Ui, " Kalmora kann nicht eingerichtet werden: die mitgelieferten Referenzdaten "
-                                     "wurden nicht gefunden.");
+        // No installation yet: shown, not logged.
+        ReportFailure(context.Ui, {}, kActionSetup,
+                      " Kalmora kann nicht eingerichtet werden: die mitgelieferten Referenzdaten "
+                      "wurden nicht gefunden.");
         return;
     }
     std::filesystem::path directory = places.Directory;
@@ -47,7 +50,8 @@ void SetUpInChosenFolder(AppContext& context, const FirstStartPlaces& places, co
             SetUpFirstInstallation(directory, settingsFile, places.ReferenceDirectory, places.Year);
             return;
         } catch (const std::exception& failure) {
-            ShowFailure(context.Ui, failure, " Kalmora kann nicht eingerichtet werden: ");
+            ReportFailure(context.Ui, SetupLogDirectory(directory), kActionSetup, failure,
+                          " Kalmora kann nicht eingerichtet werden: ");
         }
     }
 }

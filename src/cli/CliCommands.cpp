@@ -529,6 +529,8 @@ struct CommandSpec {
     // Whether the global --ini means anything to it.
     bool TakesSettingsFile;
     CommandRun Run;
+    // What the diagnostic log calls a failure of it.
+    std::string_view Action;
 };
 
 constexpr CommandSpec kCommands[] = {
@@ -538,16 +540,19 @@ constexpr CommandSpec kCommands[] = {
      true,
      [](const CommandLine& line, const Environment& environment, std::ostream& out, std::ostream&) {
          return Setup(line, environment, out);
-     }},
+     },
+     kActionSetup},
     {"load-reference", "--hospitals DATEI.csv --departments DATEI.csv",
      "Ersetzt die Krankenhaus- und Abteilungsbezeichnungen der Verwaltungsdatenbank.", true,
      [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream& err) {
          return LoadReference(line, out, err);
-     }},
+     },
+     kActionLoadReference},
     {"settings", "", "Zeigt die geladenen Einstellungen.", true,
      [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream& err) {
          return ShowSettings(line, out, err);
-     }},
+     },
+     kActionSettings},
     {"import", "[--initialise] [--protocol NAME] [--yes] DATEI...",
      "Importiert die Dateien mit einem Protokoll NAME (Vorgabe protocol.dat) im\n"
      "Exportverzeichnis und gibt die Ergebnistabelle aus. --initialise löscht vorher\n"
@@ -560,14 +565,16 @@ constexpr CommandSpec kCommands[] = {
      true,
      [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream& err) {
          return Import(line, out, err);
-     }},
+     },
+     kActionImport},
     {"generate", "VERZEICHNIS [--hospital K001] [--department 125101] [--stays N] [--seed S] [--year JJJJ]",
      "Schreibt eine Importdatei mit N erfundenen Aufenthalten (Vorgabe 100, davon etwa\n"
      "2 % fehlerhaft, Aufnahmen im Jahr JJJJ, Vorgabe 2024) zum Testen in das Verzeichnis\n"
      "und gibt ihren Pfad aus. Dieselbe Zahl S (Vorgabe 1) ergibt auf jedem Rechner\n"
      "dieselbe Datei.",
      false,
-     [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream&) { return Generate(line, out); }},
+     [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream&) { return Generate(line, out); },
+     kActionGenerate},
     {"classify",
      "[--from DATUM] [--to DATUM] [--min-hours N] [--multiple-tiss J|N] [--replacement-tiss J|N] "
      "[KANR/ABTEILUNG...]",
@@ -577,36 +584,42 @@ constexpr CommandSpec kCommands[] = {
      true,
      [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream& err) {
          return Classify(line, out, err);
-     }},
+     },
+     kActionClassification},
     {"department", "KANR/ABTEILUNG [--dgkp X] [--beds N] [--pre E0|E1|E2|E3|none]",
      "Setzt DGKP, systemisierte Betten und Voreinstufung der Abteilung und gibt ihren\n"
      "Listeneintrag aus.",
      true,
      [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream& err) {
          return Department(line, out, err);
-     }},
+     },
+     kActionBaseData},
     {"departments", "", "Gibt die Abteilungszeilen des Intensivberichts aus, eine je Zeile.", true,
      [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream& err) {
          return Departments(line, out, err);
-     }},
+     },
+     kActionReports},
     {"stays", "KANR/ABTEILUNG", "Gibt die Aufenthaltszeilen der Abteilung aus, eine je Zeile.", true,
      [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream& err) {
          return Stays(line, out, err);
-     }},
+     },
+     kActionReports},
     {"analyse", "[KANR/ABTEILUNG...]",
      "Gibt die INT-Patienten je Entlassungsmonat der genannten Abteilungen (ohne Angabe\n"
      "aller) tabulatorgetrennt aus, wie \"Kopieren\" der Abteilungsanalyse sie kopiert.",
      true,
      [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream& err) {
          return Analyse(line, out, err);
-     }},
+     },
+     kActionAnalysis},
     {"export", "[--output NAME] [KANR/ABTEILUNG...]",
      "Schreibt die genannten Abteilungen (ohne Angabe alle) in die Gesamtdatenbank NAME\n"
      "(Vorgabe gesamt.mdb) im Exportverzeichnis; eine bestehende Datei wird ersetzt.",
      true,
      [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream& err) {
          return Export(line, out, err);
-     }},
+     },
+     kActionExport},
     {"check", "",
      "Prüft die Verwaltungsdatenbank und die Datenbank jeder angelegten Abteilung und\n"
      "gibt je Datei eine Zeile aus: \"ok\" oder den ersten gefundenen Fehler.\n"
@@ -614,7 +627,8 @@ constexpr CommandSpec kCommands[] = {
      true,
      [](const CommandLine& line, const Environment&, std::ostream& out, std::ostream& err) {
          return Check(line, out, err);
-     }},
+     },
+     kActionCheck},
 };
 
 struct OptionSpec {
@@ -670,6 +684,43 @@ std::string CommandUsage(const CommandSpec& command)
     return out.str();
 }
 
+// The screen of the boundary: a failure printed on the error stream after `prefix`, as the batch tool
+// has always printed it.
+class BoundaryConsole : public ConsoleUserInterface {
+public:
+    BoundaryConsole(std::ostream& err, std::string_view prefix)
+        : ConsoleUserInterface(err, MessageAnswer::No), m_err(err), m_prefix(prefix)
+    {}
+    MessageAnswer ShowMessage(std::string_view text, std::string_view, MessageIcon, MessageButtons) override
+    {
+        m_err << m_prefix << text << '\n';
+        return MessageAnswer::Ok;
+    }
+
+private:
+    std::ostream& m_err;
+    std::string_view m_prefix;
+};
+
+// Where a failed command logs: the installation it worked on, found again from its arguments and its
+// settings file, read quietly. A command without one (generate), a set-up that failed before making
+// its system folder, and settings that cannot be read give none: the failure is only printed.
+std::filesystem::path LogDirectoryOf(const CommandLine& line, const CommandSpec* command) noexcept
+{
+    try {
+        if (command == nullptr) return {};
+        if (command->Name == "setup") {
+            if (line.Words.size() != 1) return {};
+            return SetupLogDirectory(std::filesystem::absolute(PathFromUtf8(line.Words.front())));
+        }
+        if (!command->TakesSettingsFile) return {};
+        std::ostringstream unseen;
+        return Installation(LoadedSettings(line, unseen)).LogDirectory();
+    } catch (...) {
+        return {};
+    }
+}
+
 const CommandSpec& FindCommand(const std::string& name)
 {
     if (name.empty()) throw UsageError("Es wurde kein Befehl angegeben.");
@@ -684,8 +735,12 @@ const CommandSpec& FindCommand(const std::string& name)
 int RunCli(const std::vector<std::string>& arguments, const Environment& environment, std::ostream& out,
            std::ostream& err)
 {
+    // A failure of the command is logged (see ReportFailure); a call that is not understood only gets
+    // the usage, since nothing was attempted.
+    CommandLine line;
+    const CommandSpec* command = nullptr;
     try {
-        const CommandLine line = Parse(arguments);
+        line = Parse(arguments);
         switch (line.Asked) {
         case Request::Version:
             out << "kalmora-cli " << kVersionNumber << '\n' << kServicePack << " (" << kFullVersion << ")\n";
@@ -696,17 +751,22 @@ int RunCli(const std::vector<std::string>& arguments, const Environment& environ
         case Request::Run:
             break;
         }
-        return FindCommand(line.Command).Run(line, environment, out, err);
+        command = &FindCommand(line.Command);
+        return command->Run(line, environment, out, err);
     } catch (const UsageError& error) {
         err << "kalmora-cli: " << error.what() << "\n\n" << Usage();
         return kExitUsage;
     } catch (const ReferenceDataError& error) {
-        err << "kalmora-cli: Die Referenzdaten sind fehlerhaft; es wurde nichts geändert.\n";
+        std::string text = "Die Referenzdaten sind fehlerhaft; es wurde nichts geändert.";
         for (const auto& problem : error.Problems())
-            err << "  " << problem.Describe() << '\n';
+            text += "\n  " + problem.Describe();
+        BoundaryConsole console(err, "kalmora-cli: ");
+        ReportFailure(console, LogDirectoryOf(line, command), command != nullptr ? command->Action : "", text);
         return kExitFailure;
     } catch (const std::exception& error) {
-        err << "kalmora-cli: Fehler: " << GermanReason(error) << '\n';
+        BoundaryConsole console(err, "kalmora-cli: Fehler: ");
+        ReportFailure(console, LogDirectoryOf(line, command), command != nullptr ? command->Action : "",
+                      GermanReason(error));
         return kExitFailure;
     }
 }

@@ -1,5 +1,7 @@
 #include "foundation/FailureText.h"
 
+#include "foundation/DiagnosticLog.h"
+#include "foundation/FixedText.h"
 #include "foundation/Messages.h"
 #include "foundation/UserInterface.h"
 
@@ -65,13 +67,51 @@ std::string GermanReason(const std::exception& failure)
     return failure.what();
 }
 
+namespace {
+
+bool IsNotice(const std::exception& failure)
+{
+    return dynamic_cast<const NoticeError*>(&failure) != nullptr;
+}
+
+// The text ShowFailure shows.
+std::string FailureText(const std::exception& failure, std::string_view lead)
+{
+    if (IsNotice(failure)) return std::string(" ") + failure.what();
+    return std::string(lead) + GermanReason(failure);
+}
+
+}  // namespace
+
 void ShowFailure(UserInterface& ui, const std::exception& failure, std::string_view lead)
 {
-    if (dynamic_cast<const NoticeError*>(&failure) != nullptr) {
-        ui.ShowMessage(std::string(" ") + failure.what(), kNoticeTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+    if (IsNotice(failure)) {
+        ui.ShowMessage(FailureText(failure, lead), kNoticeTitle, MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
-    ShowGeneralError(ui, std::string(lead) + GermanReason(failure));
+    ShowGeneralError(ui, FailureText(failure, lead));
+}
+
+void ReportFailure(UserInterface& ui, const std::filesystem::path& logDirectory, std::string_view action,
+                   const std::exception& failure, std::string_view lead)
+{
+    // Logged before it is shown: the box waits for the user, the log has the moment it failed.
+    WriteDiagnostic(logDirectory, action, TrimBlanks(FailureText(failure, lead)));
+    ShowFailure(ui, failure, lead);
+}
+
+void ReportFailure(UserInterface& ui, const std::filesystem::path& logDirectory, std::string_view action,
+                   std::string_view errorText)
+{
+    WriteDiagnostic(logDirectory, action, TrimBlanks(errorText));
+    ShowGeneralError(ui, errorText);
+}
+
+void ReportFailure(UserInterface& ui, const std::filesystem::path& logDirectory, std::string_view action,
+                   std::string_view text, std::string_view title, MessageIcon icon)
+{
+    WriteDiagnostic(logDirectory, action, TrimBlanks(text));
+    ui.ShowMessage(text, title, icon, MessageButtons::Ok);
 }
 
 }  // namespace kalmora

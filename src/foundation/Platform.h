@@ -97,9 +97,18 @@ std::vector<std::string> ProgramArguments(int argc, char* argv[]);
 // and error carry the program's bytes unchanged.
 void PrepareConsole();
 
-// The folder in which the system keeps each user's own program settings (the roaming application data
-// on Windows); empty where they follow the XDG rule instead.
-std::filesystem::path UserSettingsFolder();
+// The folder of the program's own per-user files (its settings file, the places of its windows):
+// "kalmora" in the user's roaming application data on Windows, by the XDG rule elsewhere (see
+// UserConfigDirectoryFor); empty when the system names none. The one way the program finds it.
+std::filesystem::path UserConfigDirectory();
+
+// The XDG rule: "$XDG_CONFIG_HOME/kalmora", else "$HOME/.config/kalmora"; empty when neither is
+// usable. Takes the variables' values (null when unset) so that callers and tests decide where they
+// come from.
+std::filesystem::path UserConfigDirectoryFor(const char* xdgConfigHome, const char* home);
+
+// The name the user logged on to the system with, in UTF-8; empty when the system does not tell.
+std::string UserName();
 
 // The folder in which a user keeps their own files, where a first start proposes an installation: the
 // documents folder on Windows ("Dokumente"), the home folder elsewhere; empty when the system does

@@ -22,6 +22,14 @@ std::string ReadFileBytes(const fs::path& file)
     return content;
 }
 
+fs::path UserConfigDirectoryFor(const char* xdgConfigHome, const char* home)
+{
+    // A relative XDG_CONFIG_HOME is invalid and to be ignored.
+    if (xdgConfigHome != nullptr && fs::path(xdgConfigHome).is_absolute()) return fs::path(xdgConfigHome) / "kalmora";
+    if (home != nullptr && *home != '\0') return fs::path(home) / ".config" / "kalmora";
+    return {};
+}
+
 bool RemoveFile(const fs::path& file)
 {
     if (OperationFailureSimulated("remove", file)) {

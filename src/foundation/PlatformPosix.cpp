@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -235,9 +236,23 @@ void PrepareConsole()
     // A terminal takes the bytes as they are.
 }
 
-fs::path UserSettingsFolder()
+fs::path UserConfigDirectory()
 {
-    return {};
+    return UserConfigDirectoryFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+std::string UserName()
+{
+    // The account of the process, not a variable the caller's shell may have set to anything.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr) {
+        return found->pw_name;
+    }
+    // An account the system's user database does not list (a container, a bare uid): its number.
+    return std::to_string(::getuid());
 }
 
 fs::path UserDocumentsFolder()

@@ -321,10 +321,18 @@ void PrepareConsole()
     ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
-fs::path UserSettingsFolder()
+fs::path UserConfigDirectory()
 {
     const wchar_t* folder = ::_wgetenv(L"APPDATA");
-    return folder ? fs::path(folder) : fs::path();
+    return folder ? fs::path(folder) / "kalmora" : fs::path();
+}
+
+std::string UserName()
+{
+    wchar_t name[257] = {};
+    DWORD length = static_cast<DWORD>(std::size(name));
+    if (::GetUserNameW(name, &length) == 0) return {};
+    return Utf8(name);
 }
 
 fs::path UserDocumentsFolder()

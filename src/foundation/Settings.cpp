@@ -1,10 +1,10 @@
 #include "foundation/Settings.h"
 
+#include "foundation/FailureText.h"
 #include "foundation/IniFile.h"
 #include "foundation/Platform.h"
 #include "foundation/Utf8Path.h"
 
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -88,22 +88,11 @@ fs::path DataDirectoryOf(const fs::path& programDirectory)
     return (programDirectory / ".." / "share" / "kalmora").lexically_normal();
 }
 
-fs::path UserConfigDirectoryFor(const char* xdgConfigHome, const char* home)
-{
-    // A relative XDG_CONFIG_HOME is invalid and to be ignored.
-    if (xdgConfigHome != nullptr && fs::path(xdgConfigHome).is_absolute()) return fs::path(xdgConfigHome) / "kalmora";
-    if (home != nullptr && *home != '\0') return fs::path(home) / ".config" / "kalmora";
-    return {};
-}
-
 SettingsFile SettingsFileForProcess()
 {
     SettingsFile file;
     file.ProgramDirectory = ProgramDirectoryOfProcess();
-    const fs::path systemFolder = platform::UserSettingsFolder();
-    file.UserConfigDirectory = systemFolder.empty()
-                                   ? UserConfigDirectoryFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))
-                                   : systemFolder / "kalmora";
+    file.UserConfigDirectory = platform::UserConfigDirectory();
     return file;
 }
 
@@ -182,13 +171,14 @@ std::string ReadIniValue(SettingsFile& file, UserInterface& ui, std::string_view
         }
         return std::string(kUnknownSetting);
     } catch (const std::exception&) {
-        ui.ShowMessage(kReadFailure, kMessageTitle, MessageIcon::Critical, MessageButtons::Ok);
+        // Read before an installation is known: shown, with no log to write to.
+        ReportFailure(ui, {}, kActionSettings, kReadFailure, kMessageTitle, MessageIcon::Critical);
         return {};
     }
 }
 
 std::int16_t WriteIniValue(SettingsFile& file, UserInterface& ui, std::string_view section, std::string_view key,
-                           std::string_view value)
+                           std::string_view value, const fs::path& logDirectory, std::string_view action)
 {
     try {
         const auto target = WriteTarget(file);
@@ -196,7 +186,7 @@ std::int16_t WriteIniValue(SettingsFile& file, UserInterface& ui, std::string_vi
         WriteProfileString(*target, section, key, value);
         return 1;
     } catch (const std::exception&) {
-        ui.ShowMessage(kWriteFailure, kMessageTitle, MessageIcon::Critical, MessageButtons::Ok);
+        ReportFailure(ui, logDirectory, action, kWriteFailure, kMessageTitle, MessageIcon::Critical);
         return 0;
     }
 }

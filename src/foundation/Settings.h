@@ -62,10 +62,6 @@ std::filesystem::path ProgramDirectoryOfProcess();
 // alike. Empty when the program directory is unknown.
 std::filesystem::path DataDirectoryOf(const std::filesystem::path& programDirectory);
 
-// "$XDG_CONFIG_HOME/kalmora", else "$HOME/.config/kalmora"; empty when neither is usable.
-// Takes the variables' values (null when unset) so that callers and tests decide where they come from.
-std::filesystem::path UserConfigDirectoryFor(const char* xdgConfigHome, const char* home);
-
 // Default file name, this process's program directory and the user's configuration directory.
 SettingsFile SettingsFileForProcess();
 
@@ -105,9 +101,11 @@ std::optional<std::filesystem::path> NewSettingsFilePath(const SettingsFile& fil
 std::string ReadIniValue(SettingsFile& file, UserInterface& ui, std::string_view section, std::string_view key);
 
 // Writes one key into the file the last successful read used (or into the file that exists, or a new
-// one where the next start looks for it). Returns 1, or 0 after a failure, which is shown to the user.
+// one where the next start looks for it). Returns 1, or 0 after a failure, which is shown to the user
+// and logged as a failure of `action` in `logDirectory` (see ReportFailure).
 std::int16_t WriteIniValue(SettingsFile& file, UserInterface& ui, std::string_view section, std::string_view key,
-                           std::string_view value);
+                           std::string_view value, const std::filesystem::path& logDirectory = {},
+                           std::string_view action = {});
 
 // The German refusal for a path longer than a settings value can hold (it would be cut when read
 // back), or nothing when it fits.

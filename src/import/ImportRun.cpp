@@ -103,10 +103,11 @@ bool RunImport(ImportRun& run, const std::vector<std::filesystem::path>& files, 
     } catch (const NoticeError& error) {
         // Another run is busy with the data, or the lock file is not this user's to open: a notice,
         // not a failure of unknown cause.
-        ShowFailure(ui, error, "");
+        ReportFailure(ui, environment.Files.LogDirectory(), kActionImport, error);
         return false;
     } catch (const std::exception& error) {
-        // The run stops; what was stored before stays intact, and the program goes on.
+        // The run stops; what was stored before stays intact, and the program goes on. Logged here with
+        // the file it stopped at, so shown without ReportFailure.
         const std::string reason = GermanReason(error);
         WriteDiagnostic(environment.Files.LogDirectory(),
                         "Import " +

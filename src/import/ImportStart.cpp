@@ -1,5 +1,6 @@
 #include "import/ImportStart.h"
 
+#include "foundation/FailureText.h"
 #include "foundation/FixedText.h"
 #include "foundation/Messages.h"
 #include "foundation/Utf8Path.h"
@@ -58,7 +59,7 @@ ImportStart CheckImportStart(std::size_t fileCount, std::string_view protocolFil
     }
     // The run and its protocol must not land relative to whatever the current directory is.
     if (auto refusal = installation.DirectoryRefusal()) {
-        ShowGeneralError(ui, " " + *refusal);
+        ReportFailure(ui, installation.LogDirectory(), kActionImport, " " + *refusal);
         return ImportStart::Stop;
     }
     // A name that leaves the export directory is refused before the question about overwriting, which
@@ -68,7 +69,7 @@ ImportStart CheckImportStart(std::size_t fileCount, std::string_view protocolFil
         return ImportStart::StopAtProtocolName;
     }
     if (const auto refusal = SystemDataFileRefusal(installation, protocolFileName)) {
-        ShowGeneralError(ui, *refusal);
+        ReportFailure(ui, installation.LogDirectory(), kActionImport, *refusal);
         return ImportStart::StopAtProtocolName;
     }
     // An empty protocol holds nothing worth a question.
@@ -95,7 +96,7 @@ std::optional<fs::path> OpenImportDirectory(Settings& settings, SettingsFile& fi
     const auto system = HeldDirectoryPath(settings.SystemDataPath);
     // Writing a directory that is no better would only spoil the setting the user had.
     if (!system || !ImportDirectoryAvailable(*system)) return std::nullopt;
-    WriteIniValue(file, ui, kPathSection, "ImportDataPath", settings.SystemDataPath);
+    WriteIniValue(file, ui, kPathSection, "ImportDataPath", settings.SystemDataPath, *system, kActionImport);
     settings.ImportDataPath = settings.SystemDataPath;
     return system;
 }

@@ -86,8 +86,9 @@ Deletion DeleteDepartment(Database& admin, const Installation& installation, con
         const auto file = installation.SystemFile(registration->DatabaseFile);
         if (const auto failure = RemoveDepartmentFile(file)) {
             const std::string department(TrimBlanks(DepartmentTextOf(line)));
-            ShowGeneralError(ui, " Die Datenbank " + registration->DatabaseFile + " der Abteilung " + department +
-                                     " kann nicht gelöscht werden: " + *failure);
+            ReportFailure(ui, installation.LogDirectory(), kActionRemoveReports,
+                          " Die Datenbank " + registration->DatabaseFile + " der Abteilung " + department +
+                              " kann nicht gelöscht werden: " + *failure);
             return Deletion::FileKept;
         }
     }
@@ -194,7 +195,7 @@ std::size_t DeleteDepartments(const Installation& installation, const std::vecto
     try {
         lock.emplace(installation.LockFile());
     } catch (const LockedError& error) {
-        ShowFailure(ui, error, "");
+        ReportFailure(ui, installation.LogDirectory(), kActionRemoveReports, error);
         return 0;
     }
     Database admin = installation.OpenAdminForWriting();

@@ -1,5 +1,6 @@
 #include "scoring/ClassificationList.h"
 
+#include "foundation/FailureText.h"
 #include "foundation/Messages.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/UserInterface.h"
@@ -133,8 +134,9 @@ std::vector<DepartmentEntry> ClassifiableDepartments(const Installation& install
             if (HasClassifiableStays(department)) entries.push_back(std::move(*entry));
         } catch (const std::runtime_error& error) {
             // A damaged file, or one a crashed writer left while another run holds the data.
-            ShowGeneralError(ui, " Abteilung " + entry->Unit.Key().Text() + " (" + entry->Unit.DatabaseFile +
-                                     ") kann nicht gelesen werden: " + error.what());
+            ReportFailure(ui, installation.LogDirectory(), kActionClassification,
+                          " Abteilung " + entry->Unit.Key().Text() + " (" + entry->Unit.DatabaseFile +
+                              ") kann nicht gelesen werden: " + error.what());
             if (unreadable) unreadable->push_back(entry->Unit.Key());
         }
     }

@@ -1,6 +1,7 @@
 #include "scoring/ClassificationTable.h"
 
 #include "foundation/Conversions.h"
+#include "foundation/FailureText.h"
 #include "foundation/Messages.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/UserInterface.h"
@@ -40,8 +41,9 @@ std::vector<ClassifiedDepartment> ClassifyDepartments(const std::vector<Departme
                 if (const auto written = VersionOf(department.Path())) VerifiedFiles(admin).Remember(file, *written);
                 rows.push_back(std::move(row));
             } catch (const StorageError& error) {
-                ShowGeneralError(ui, " Einstufung der Abteilung " + entry.Unit.Key().Text() + " (" +
-                                         entry.Unit.DatabaseFile + ") nicht möglich: " + error.what());
+                ReportFailure(ui, installation.LogDirectory(), kActionClassification,
+                              " Einstufung der Abteilung " + entry.Unit.Key().Text() + " (" + entry.Unit.DatabaseFile +
+                                  ") nicht möglich: " + error.what());
             }
             ui.ProcessPendingEvents();
         }

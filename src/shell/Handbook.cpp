@@ -1,5 +1,6 @@
 #include "shell/Handbook.h"
 
+#include "foundation/FailureText.h"
 #include "foundation/Messages.h"
 #include "foundation/UserInterface.h"
 
@@ -51,20 +52,22 @@ std::string HandbookAddress(const fs::path& file, std::string_view section)
     return address;
 }
 
-void OpenHandbook(UserInterface& ui, const fs::path& programDirectory, std::string_view section)
+void OpenHandbook(UserInterface& ui, const fs::path& programDirectory, std::string_view section,
+                  const fs::path& logDirectory)
 {
     const auto file = FindHandbook(programDirectory);
     if (!file) {
         std::string text = " " + std::string(kHandbookMissingText) + " Gesucht wurde:";
         for (const auto& candidate : HandbookCandidates(programDirectory))
             text += '\n' + candidate.lexically_normal().string();
-        ui.ShowMessage(text, kNoticeTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+        ReportFailure(ui, logDirectory, kActionHandbook, text, kNoticeTitle, MessageIcon::Exclamation);
         return;
     }
     if (!ui.OpenAddress(HandbookAddress(*file, section))) {
-        ui.ShowMessage(" " + std::string(kHandbookNotShownText) + " Es liegt in " + file->string() +
-                           "; bitte dort mit einem Web-Browser öffnen.",
-                       kNoticeTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+        ReportFailure(ui, logDirectory, kActionHandbook,
+                      " " + std::string(kHandbookNotShownText) + " Es liegt in " + file->string() +
+                          "; bitte dort mit einem Web-Browser öffnen.",
+                      kNoticeTitle, MessageIcon::Exclamation);
     }
 }
 

@@ -24,7 +24,9 @@ std::optional<std::filesystem::path> FindHandbook(const std::filesystem::path& p
 // ASCII, or that an address reserves, written as %XX.
 std::string HandbookAddress(const std::filesystem::path& file, std::string_view section);
 
-// Shows the handbook at `section`; a notice when there is none or nothing can show it.
-void OpenHandbook(UserInterface& ui, const std::filesystem::path& programDirectory, std::string_view section);
+// Shows the handbook at `section`; a notice when there is none or nothing can show it, which is logged
+// in `logDirectory` (see ReportFailure).
+void OpenHandbook(UserInterface& ui, const std::filesystem::path& programDirectory, std::string_view section,
+                  const std::filesystem::path& logDirectory);
 
 }  // namespace kalmora

@@ -1,10 +1,12 @@
 #include "shell/OptionsValues.h"
 
 #include "foundation/Conversions.h"
+#include "foundation/FailureText.h"
 #include "foundation/FixedText.h"
 #include "foundation/Rounding.h"
 #include "foundation/Utf8Path.h"
 #include "foundation/Val.h"
+#include "storage/Installation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,11 +38,11 @@ int MindestStdIndexOf(std::string_view mindestStd)
 }
 
 void SaveDirectory(std::string_view labelText, std::string& heldDirectory, SettingsFile& file, UserInterface& ui,
-                   std::string_view key)
+                   std::string_view key, const fs::path& logDirectory)
 {
     heldDirectory = WithoutTrailingSeparator(labelText);
     // The file keeps the separator of a root, so that it reads back as a directory.
-    WriteIniValue(file, ui, kPathSection, key, TrimBlanks(labelText));
+    WriteIniValue(file, ui, kPathSection, key, TrimBlanks(labelText), logDirectory, kActionOptions);
 }
 
 }  // namespace
@@ -63,27 +65,32 @@ OptionsValues LoadOptions(const Settings& settings)
 
 void SaveOptions(const OptionsValues& values, Settings& settings, SettingsFile& file, UserInterface& ui)
 {
-    SaveDirectory(values.ImportDirectory, settings.ImportDataPath, file, ui, "ImportDataPath");
-    SaveDirectory(values.ExportDirectory, settings.ExportDataPath, file, ui, "ExportDataPath");
+    // The options never change the system data directory, where the log lies.
+    const fs::path logDirectory = Installation(settings).LogDirectory();
+    const auto write = [&](std::string_view section, std::string_view key, std::string_view value) {
+        WriteIniValue(file, ui, section, key, value, logDirectory, kActionOptions);
+    };
+    SaveDirectory(values.ImportDirectory, settings.ImportDataPath, file, ui, "ImportDataPath", logDirectory);
+    SaveDirectory(values.ExportDirectory, settings.ExportDataPath, file, ui, "ExportDataPath", logDirectory);
 
     // Written at its full width: "Error" goes to the file with two blanks.
     settings.PlausLevel = values.StrictPlausibility ? "Error" : "Warning";
-    WriteIniValue(file, ui, kPlausibilitySection, "PlausLevel", settings.PlausLevel.str());
+    write(kPlausibilitySection, "PlausLevel", settings.PlausLevel.str());
 
     // An empty date box stores, and writes, eight blanks.
     settings.Erhebungvon = ParseDisplayDate(values.Erhebungvon, 8);
-    WriteIniValue(file, ui, kClassificationSection, "Erhebungvon", settings.Erhebungvon.str());
+    write(kClassificationSection, "Erhebungvon", settings.Erhebungvon.str());
     settings.Erhebungbis = ParseDisplayDate(values.Erhebungbis, 8);
-    WriteIniValue(file, ui, kClassificationSection, "Erhebungbis", settings.Erhebungbis.str());
+    write(kClassificationSection, "Erhebungbis", settings.Erhebungbis.str());
 
     const std::string mindestStd = std::to_string(std::clamp(values.MindestStdIndex, 0, kMindestStdEntries - 1));
     settings.MindestStd = mindestStd;
-    WriteIniValue(file, ui, kClassificationSection, "MindestStd", mindestStd);
+    write(kClassificationSection, "MindestStd", mindestStd);
 
     settings.MehrfachTISS = values.MehrfachTISS ? "J" : "N";
-    WriteIniValue(file, ui, kClassificationSection, "MehrfachTISS", settings.MehrfachTISS.str());
+    write(kClassificationSection, "MehrfachTISS", settings.MehrfachTISS.str());
     settings.ErsatzTISS = values.ErsatzTISS ? "J" : "N";
-    WriteIniValue(file, ui, kClassificationSection, "ErsatzTISS", settings.ErsatzTISS.str());
+    write(kClassificationSection, "ErsatzTISS", settings.ErsatzTISS.str());
 }
 
 }  // namespace kalmora

@@ -36,7 +36,8 @@ struct OptionsValues {
 OptionsValues LoadOptions(const Settings& settings);
 
 // Takes a confirmed dialog's values into the settings and writes every key but "SystemDataPath"
-// to the settings file. A failing write is reported by WriteIniValue and the others still happen.
+// to the settings file. A failing write is reported by WriteIniValue (and logged in the system data
+// directory) and the others still happen.
 void SaveOptions(const OptionsValues& values, Settings& settings, SettingsFile& file, UserInterface& ui);
 
 

@@ -132,4 +132,11 @@ SetupReport SetupInstallation(const std::filesystem::path& directory, const std:
     return report;
 }
 
+std::filesystem::path SetupLogDirectory(const std::filesystem::path& directory)
+{
+    const std::filesystem::path system = directory.lexically_normal() / "system";
+    std::error_code error;
+    return std::filesystem::is_directory(system, error) ? system : std::filesystem::path();
+}
+
 }  // namespace kalmora

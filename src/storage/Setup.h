@@ -31,4 +31,8 @@ struct SetupReport {
 SetupReport SetupInstallation(const std::filesystem::path& directory, const std::filesystem::path& settingsFile,
                               const std::filesystem::path& referenceDirectory, int year);
 
+// Where a set-up under `directory` logs a failure: the system folder of the installation there once it
+// exists, else nothing (a set-up that failed before making it has no installation to log into).
+std::filesystem::path SetupLogDirectory(const std::filesystem::path& directory);
+
 }  // namespace kalmora

@@ -1,10 +1,13 @@
 #include "toolkit/WindowPlaces.h"
 
-#include <QDir>
+#include "foundation/Platform.h"
+#include "toolkit/QtText.h"
+
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QWidget>
+
+#include <filesystem>
 
 namespace kalmora {
 
@@ -22,9 +25,10 @@ QString GeometryKey(const QWidget& window)
 
 QString UserWindowPlacesFile()
 {
-    const QString directory = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (directory.isEmpty()) return {};
-    return QDir(directory).filePath("kalmora/fenster.ini");
+    // Beside the settings file, found the same way.
+    const std::filesystem::path directory = platform::UserConfigDirectory();
+    if (directory.empty()) return {};
+    return PathToQt(directory / "fenster.ini");
 }
 
 bool WindowPlaces::Restore(QWidget& window) const

@@ -9,7 +9,8 @@ class QWidget;
 
 namespace kalmora {
 
-// "kalmora/fenster.ini" in the user's configuration directory; empty when the system names none.
+// "fenster.ini" in the user's configuration directory (platform::UserConfigDirectory), beside the
+// settings file; empty when the system names none.
 QString UserWindowPlacesFile();
 
 // Where each window stood and how large it was, per user, keyed by the window's object name. The

@@ -12,6 +12,7 @@
 #include "app/frmMain.h"
 #include "app/frmOpt.h"
 #include "app/frmPat.h"
+#include "foundation/Platform.h"
 #include "toolkit/PanelStatusBar.h"
 #include "toolkit/QtText.h"
 #include "toolkit/QtWindowOpener.h"
@@ -31,7 +32,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTest>
@@ -197,13 +197,11 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path().string()));
         const std::string settings = test::ReadText(inst.Dir / "Kalmora11_0.ini");
 
-        // XDG_CONFIG_HOME names the user's configuration on Linux; Windows keeps it in the user's local
-        // application data, which the system names.
+        // XDG_CONFIG_HOME names the user's configuration on Linux; Windows keeps it in the user's roaming
+        // application data, beside the settings file.
         const fs::path userConfiguration =
-            fs::path("/").is_absolute()
-                ? config.Path()
-                : PathFromQt(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-        const fs::path expected = userConfiguration / "kalmora" / "fenster.ini";
+            fs::path("/").is_absolute() ? config.Path() / "kalmora" : platform::UserConfigDirectory();
+        const fs::path expected = userConfiguration / "fenster.ini";
         QCOMPARE(QDir::toNativeSeparators(UserWindowPlacesFile()), Q(expected.string()));
         QtWindowOpener opener;
         QSize left;

@@ -238,7 +238,14 @@ TEST_F(CliTest, AValueThatCouldNotBeReadSendsNothingAnywhere)
     cases.push_back({"ExportDataPath", commands[1]});
     // The reads go in the order of the settings: the import, the export and the system data path.
     const std::map<std::string, int> readOfKey{{"ExportDataPath", 2}, {"SystemDataPath", 3}};
-    const auto before = Snapshot(dir / "inst");
+    // The refusal may be logged where the settings, read again, name the system data directory: the
+    // log is for the IT, not data sent somewhere.
+    const auto data = [this] {
+        auto files = Snapshot(dir / "inst");
+        files.erase((dir / "inst" / "system" / "kalmora.log").string());
+        return files;
+    };
+    const auto before = data();
     int settingsFiles = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE((c.Key.empty() ? std::string("no value") : c.Key) + ": " + c.Arguments.front());
@@ -255,7 +262,7 @@ TEST_F(CliTest, AValueThatCouldNotBeReadSendsNothingAnywhere)
         EXPECT_NE(outcome.Err.find("der Einstellungsdatei ist leer oder konnte nicht gelesen werden"),
                   std::string::npos)
             << outcome.Err;
-        EXPECT_EQ(Snapshot(dir / "inst"), before);
+        EXPECT_EQ(data(), before);
         for (const auto& file : rootFiles)
             EXPECT_FALSE(std::filesystem::exists(file)) << file;
     }
@@ -263,7 +270,7 @@ TEST_F(CliTest, AValueThatCouldNotBeReadSendsNothingAnywhere)
     std::filesystem::create_directory(dir / "folder.ini");
     const Outcome outcome = Run({"--ini", (dir / "folder.ini").string(), "import", "--yes", importFile.string()});
     EXPECT_EQ(outcome.Status, 2);
-    EXPECT_EQ(Snapshot(dir / "inst"), before);
+    EXPECT_EQ(data(), before);
     for (const auto& file : rootFiles)
         EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }

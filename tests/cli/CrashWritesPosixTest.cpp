@@ -238,8 +238,11 @@ TEST_F(CrashWritesTest, ARunWaitingForTheLockGetsThroughWhenTheRunningOneIsKille
                               << " s left neither the old nor the new stays";
             }
         }
-        // The waiting run took the lock after the kill and so cleared what the killed one left.
-        EXPECT_EQ(test::FileNames(System()), cleanSystem) << "kill " << kill;
+        // The waiting run took the lock after the kill and so cleared what the killed one left. Its
+        // refusals while the lock was held are in the log.
+        auto left = test::FileNames(System());
+        std::erase(left, "kalmora.log");
+        EXPECT_EQ(left, cleanSystem) << "kill " << kill;
         EXPECT_EQ(test::FileNames(ExportFolder()), cleanExport) << "kill " << kill;
         if (HasFailure()) break;
     }

@@ -168,7 +168,14 @@ TEST_F(ImportCommandTest, ProtocolNeverReplacesAFileOfTheSystemDirectory)
         EXPECT_EQ(outcome.Status, cli::kExitFailure);
         EXPECT_NE(outcome.Err.find("würde eine Datei des Systemverzeichnisses ersetzen"), std::string::npos)
             << outcome.Err;
-        EXPECT_TRUE(Snapshot() == before) << "the refused command changed files";
+        // The refusal is logged: the log only grows by its line.
+        const std::string log = (Installation() / "system" / "kalmora.log").string();
+        auto after = Snapshot();
+        auto expected = before;
+        EXPECT_TRUE(after[log].starts_with(expected[log])) << after[log];
+        after.erase(log);
+        expected.erase(log);
+        EXPECT_TRUE(after == expected) << "the refused command changed files";
     }
 }
 

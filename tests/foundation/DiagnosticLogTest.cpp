@@ -1,6 +1,7 @@
 // The diagnostic log beside the data: one line per failure, bounded in size, never a failure itself.
 #include "foundation/DiagnosticLog.h"
 
+#include "foundation/Platform.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 
@@ -14,16 +15,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DiagnosticLogTest, AppendsOneLinePerFailureWithTimeWhatAndWhy)
+TEST(DiagnosticLogTest, AppendsOneLinePerFailureWithTimeUserWhatAndWhy)
 {
     test::TempDir dir;
     WriteDiagnostic(dir.Path(), "Import A2100101X002.txt", "schwerwiegende Dateninkonsistenz: Datei voll");
     WriteDiagnostic(dir.Path(), "Import B2100101X002.txt", "zwei\nZeilen\r\nGrund");
+    const std::string user = platform::UserName();
+    ASSERT_FALSE(user.empty());
     const std::string log = test::ReadText(dir / "kalmora.log");
-    const std::regex lines(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d;Import A2100101X002\.txt;schwerwiegende )"
-                           R"(Dateninkonsistenz: Datei voll\n)"
-                           R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d;Import B2100101X002\.txt;zwei Zeilen  Grund\n)");
-    EXPECT_TRUE(std::regex_match(log, lines)) << log;
+    const std::regex time(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d;)");
+    const std::string lines = std::regex_replace(log, time, "TIME;");
+    EXPECT_EQ(lines, "TIME;" + user +
+                         ";Import A2100101X002.txt;schwerwiegende Dateninkonsistenz: Datei voll\n"
+                         "TIME;" +
+                         user + ";Import B2100101X002.txt;zwei Zeilen  Grund\n");
 }
 
 // Past its limit the log moves aside once, so both files together stay within twice the limit.

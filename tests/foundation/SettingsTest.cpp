@@ -1,6 +1,7 @@
 #include "foundation/Settings.h"
 
 #include "foundation/IniFile.h"
+#include "foundation/Platform.h"
 #include "testsupport/ScriptedUserInterface.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
@@ -98,7 +99,7 @@ TEST(SettingsPaths, UserConfigDirectoryFromEnvironment)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.xdgConfigHome ? c.xdgConfigHome : "(unset)") + ", " + (c.home ? c.home : "(unset)"));
-        EXPECT_EQ(UserConfigDirectoryFor(c.xdgConfigHome, c.home), c.expected);
+        EXPECT_EQ(platform::UserConfigDirectoryFor(c.xdgConfigHome, c.home), c.expected);
     }
 }
 

@@ -80,7 +80,7 @@ TEST(HandbookLocation, OpensTheSectionOrSaysWhyNot)
     Layout layout;
     {
         ScriptedUserInterface ui;
-        OpenHandbook(ui, layout.Program, "export");
+        OpenHandbook(ui, layout.Program, "export", {});
         EXPECT_TRUE(ui.Addresses().empty());
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_EQ(ui.Messages()[0].Title, kNoticeTitle);
@@ -90,14 +90,14 @@ TEST(HandbookLocation, OpensTheSectionOrSaysWhyNot)
     Layout::Put(layout.Built);
     {
         ScriptedUserInterface ui;
-        OpenHandbook(ui, layout.Program, "export");
+        OpenHandbook(ui, layout.Program, "export", {});
         EXPECT_TRUE(ui.Messages().empty());
         EXPECT_EQ(ui.Addresses(), std::vector<std::string>{HandbookAddress(layout.Built, "export")});
     }
     {
         ScriptedUserInterface ui;
         ui.SetViewerPresent(false);
-        OpenHandbook(ui, layout.Program, "export");
+        OpenHandbook(ui, layout.Program, "export", {});
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_NE(ui.Messages()[0].Text.find(std::string(kHandbookNotShownText)), std::string::npos);
         EXPECT_NE(ui.Messages()[0].Text.find(layout.Built.string()), std::string::npos);
