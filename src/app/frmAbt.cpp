@@ -26,17 +26,17 @@ namespace kalmora {
 
 namespace {
 
-enum AbtButton { kWeiter = 0, kSuchen = 1, kEntfernen = 3, kAnalyse = 4, kAbbrechen = 5 };
+enum DepartmentsButton { kNext = 0, kSearch = 1, kRemove = 3, kAnalysis = 4, kCancel = 5 };
 
 // What a button does, as the diagnostic log names it.
 std::string_view ActionOf(int button)
 {
     switch (button) {
-    case kSuchen:
+    case kSearch:
         return kActionSearch;
-    case kEntfernen:
+    case kRemove:
         return kActionRemoveReports;
-    case kAnalyse:
+    case kAnalysis:
         return kActionAnalysis;
     default:
         return kActionReports;
@@ -61,14 +61,14 @@ frmAbt::frmAbt(AppContext& context, QWidget* parent) : QDialog(parent), m_contex
     m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setMinimumWidth(m_list->WidthForCharacters(kVisibleCharacters));
     m_list->setMinimumHeight(m_list->fontMetrics().height() * 14);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnButton(kWeiter); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnButton(kNext); });
 
     auto* buttons = new ButtonArray("cmd_abteilung", this);
-    QPushButton* weiter = buttons->AddButton(kWeiter, "&Weiter");
-    QPushButton* suchen = buttons->AddButton(kSuchen, "&Suchen");
-    QPushButton* entfernen = buttons->AddButton(kEntfernen, "E&ntfernen");
-    QPushButton* analyse = buttons->AddButton(kAnalyse, "&Analyse");
-    QPushButton* abbrechen = buttons->AddButton(kAbbrechen, "Abbrechen");
+    QPushButton* weiter = buttons->AddButton(kNext, "&Weiter");
+    QPushButton* suchen = buttons->AddButton(kSearch, "&Suchen");
+    QPushButton* entfernen = buttons->AddButton(kRemove, "E&ntfernen");
+    QPushButton* analyse = buttons->AddButton(kAnalysis, "&Analyse");
+    QPushButton* abbrechen = buttons->AddButton(kCancel, "Abbrechen");
     weiter->setDefault(true);
     connect(buttons, &ButtonArray::Clicked, this, &frmAbt::OnButton);
     auto* buttonRow = new QHBoxLayout;
@@ -133,25 +133,25 @@ int frmAbt::LineCount() const
 
 void frmAbt::OnButton(int index)
 {
-    if (index == kAbbrechen) {
+    if (index == kCancel) {
         reject();
         return;
     }
     try {
         if (!CheckDataImported(m_context.Files(), m_context.Ui)) return;
         switch (index) {
-        case kWeiter:
+        case kNext:
             OpenStays();
             break;
-        case kSuchen: {
+        case kSearch: {
             frmPats search(m_context, *m_list, "Abteilungsebene", this);
             m_context.Windows.ShowModal(search);
             break;
         }
-        case kEntfernen:
+        case kRemove:
             DeleteSelected();
             break;
-        case kAnalyse:
+        case kAnalysis:
             OpenAnalysis();
             break;
         default:

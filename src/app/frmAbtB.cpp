@@ -26,7 +26,7 @@ namespace kalmora {
 
 namespace {
 
-enum ExtrasButton { kOk = 0, kAbbrechen = 1 };
+enum BaseDataButton { kOk = 0, kCancel = 1 };
 
 // Where the hospital and the department stand in a list entry (characters, not bytes).
 constexpr int kHospitalLength = 27;
@@ -92,7 +92,7 @@ frmAbtB::frmAbtB(AppContext& context, DepartmentEntry entry, QWidget* parent)
 
     auto* buttons = new ButtonArray("cmd_extras", this);
     QPushButton* ok = buttons->AddButton(kOk, "OK");
-    QPushButton* cancel = buttons->AddButton(kAbbrechen, "Abbrechen");
+    QPushButton* cancel = buttons->AddButton(kCancel, "Abbrechen");
     ok->setDefault(true);
     connect(buttons, &ButtonArray::Clicked, this, &frmAbtB::OnButton);
     auto* buttonRow = new QHBoxLayout;

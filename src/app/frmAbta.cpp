@@ -22,7 +22,7 @@ namespace kalmora {
 
 namespace {
 
-enum AbtaButton { kKopieren = 0, kBeenden = 1 };
+enum AnalysisButton { kCopy = 0, kClose = 1 };
 
 constexpr std::array<int, kAnalysisColumnCount> kColumnWidthsInX{24, 40, 6, 8, 17};
 // More months than this turn their labels upright, so that they do not run into each other.
@@ -56,8 +56,8 @@ frmAbta::frmAbta(AppContext& context, std::vector<DepartmentLine> departments, Q
     m_chart->setMinimumHeight(260);
 
     auto* buttons = new ButtonArray("cmd_abta", this);
-    QPushButton* copy = buttons->AddButton(kKopieren, "&Kopieren");
-    QPushButton* close = buttons->AddButton(kBeenden, "B&eenden");
+    QPushButton* copy = buttons->AddButton(kCopy, "&Kopieren");
+    QPushButton* close = buttons->AddButton(kClose, "B&eenden");
     close->setDefault(true);
     connect(buttons, &ButtonArray::Clicked, this, &frmAbta::OnButton);
     auto* buttonRow = new QHBoxLayout;
@@ -143,7 +143,7 @@ void frmAbta::FillChart()
 
 void frmAbta::OnButton(int index)
 {
-    if (index == kKopieren) {
+    if (index == kCopy) {
         CopyGrid();
         return;
     }

@@ -33,7 +33,7 @@ namespace kalmora {
 
 namespace {
 
-enum EinButton { kAbteilung = 0, kVoreinstellungen = 1, kEinstufung = 2, kAbbrechen = 3 };
+enum ClassificationButton { kBaseData = 0, kDefaults = 1, kClassify = 2, kCancel = 3 };
 
 // Characters of an entry the list shows without scrolling: up to a long department name.
 constexpr int kVisibleCharacters = 130;
@@ -94,10 +94,10 @@ frmEin::frmEin(AppContext& context, QWidget* parent) : QDialog(parent), m_contex
     fields->addWidget(Frame("Frame14", "Einstufung - TISS-Ersatzpunkte", m_mTiss), 1, 2);
 
     auto* buttons = new ButtonArray("cmd_ein", this);
-    QPushButton* edit = buttons->AddButton(kAbteilung, "Abteilung bearbeiten");
-    QPushButton* settings = buttons->AddButton(kVoreinstellungen, "Voreinstellungen ändern");
-    QPushButton* classify = buttons->AddButton(kEinstufung, "Einstufung");
-    QPushButton* cancel = buttons->AddButton(kAbbrechen, "Abbrechen");
+    QPushButton* edit = buttons->AddButton(kBaseData, "Abteilung bearbeiten");
+    QPushButton* settings = buttons->AddButton(kDefaults, "Voreinstellungen ändern");
+    QPushButton* classify = buttons->AddButton(kClassify, "Einstufung");
+    QPushButton* cancel = buttons->AddButton(kCancel, "Abbrechen");
     classify->setDefault(true);
     connect(buttons, &ButtonArray::Clicked, this, &frmEin::OnButton);
     auto* buttonColumn = new QVBoxLayout;
@@ -155,13 +155,13 @@ void frmEin::ShowSettings()
 void frmEin::OnButton(int index)
 {
     switch (index) {
-    case kAbteilung:
+    case kBaseData:
         EditDepartment();
         break;
-    case kVoreinstellungen:
+    case kDefaults:
         ChangeSettings();
         break;
-    case kEinstufung:
+    case kClassify:
         Classify();
         break;
     default:

@@ -34,7 +34,7 @@ namespace kalmora {
 
 namespace {
 
-enum ExpButton { kExport = 0, kBeenden = 1 };
+enum ExportButton { kExport = 0, kClose = 1 };
 
 // The line up to the database file name, without scrolling.
 constexpr int kVisibleCharacters = 98;
@@ -69,7 +69,7 @@ frmExp::frmExp(AppContext& context, QWidget* parent) : QDialog(parent), m_contex
 
     auto* buttons = new ButtonArray("cmd_export", this);
     QPushButton* exportButton = buttons->AddButton(kExport, "&Export");
-    QPushButton* close = buttons->AddButton(kBeenden, "Beenden");
+    QPushButton* close = buttons->AddButton(kClose, "Beenden");
     exportButton->setDefault(true);
     connect(buttons, &ButtonArray::Clicked, this, &frmExp::OnButton);
     auto* buttonRow = new QHBoxLayout;

@@ -30,7 +30,7 @@ namespace kalmora {
 
 namespace {
 
-enum ImpButton { kImport = 0, kAbbrechen = 1 };
+enum ImportButton { kImport = 0, kCancel = 1 };
 
 }  // namespace
 
@@ -70,7 +70,7 @@ frmImp::frmImp(AppContext& context, ImportRun& run, frmMain& mainWindow)
 
     auto* buttons = new ButtonArray("cmd_imp", this);
     QPushButton* import = buttons->AddButton(kImport, "Import");
-    QPushButton* cancel = buttons->AddButton(kAbbrechen, "Abbrechen");
+    QPushButton* cancel = buttons->AddButton(kCancel, "Abbrechen");
     import->setDefault(true);
     connect(buttons, &ButtonArray::Clicked, this, &frmImp::OnButton);
 

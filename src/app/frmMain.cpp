@@ -35,8 +35,8 @@ namespace {
 constexpr int kClockIntervalMs = 500;
 constexpr int kStartupIntervalMs = 500;
 
-enum DateiItem { kImport = 0, kExport = 1, kBeenden = 3 };
-enum ExtrasItem { kEinstufung = 0, kOptionen = 2 };
+enum FileMenuItem { kImport = 0, kExport = 1, kQuit = 3 };
+enum ToolsMenuItem { kClassification = 0, kOptions = 2 };
 
 // The empty area under the menus: the product and its name, quietly, in the middle.
 QWidget* CreateBackground()
@@ -132,7 +132,7 @@ void frmMain::CreateMenus()
     addItem(datei, "datei", kImport, "&Import", &frmMain::OnDatei);
     addItem(datei, "datei", kExport, "&Export", &frmMain::OnDatei);
     addSeparator(datei, "datei", 2);
-    addItem(datei, "datei", kBeenden, "&Beenden", &frmMain::OnDatei);
+    addItem(datei, "datei", kQuit, "&Beenden", &frmMain::OnDatei);
 
     QAction* intensivbericht = menuBar()->addAction("&Intensivbericht");
     intensivbericht->setObjectName("mainIntensivbericht");
@@ -140,9 +140,9 @@ void frmMain::CreateMenus()
 
     QMenu* extras = menuBar()->addMenu("&Extras");
     extras->setObjectName("mainExtras");
-    addItem(extras, "extras", kEinstufung, "&Einstufung", &frmMain::OnExtras);
+    addItem(extras, "extras", kClassification, "&Einstufung", &frmMain::OnExtras);
     addSeparator(extras, "extras", 1);
-    addItem(extras, "extras", kOptionen, "&Optionen", &frmMain::OnExtras);
+    addItem(extras, "extras", kOptions, "&Optionen", &frmMain::OnExtras);
 
     QAction* info = menuBar()->addAction("&Info");
     info->setObjectName("mainInfo");
@@ -173,7 +173,7 @@ void frmMain::OnDatei(int index)
         m_context.Windows.ShowModal(exportDialog);
         break;
     }
-    case kBeenden:
+    case kQuit:
         QCoreApplication::quit();
         break;
     default:
@@ -184,13 +184,13 @@ void frmMain::OnDatei(int index)
 void frmMain::OnExtras(int index)
 {
     switch (index) {
-    case kEinstufung: {
+    case kClassification: {
         if (!DepartmentsRegistered(kActionClassification)) return;
         frmEin classification(m_context, this);
         m_context.Windows.ShowModal(classification);
         break;
     }
-    case kOptionen: {
+    case kOptions: {
         frmOpt options(m_context, this);
         m_context.Windows.ShowModal(options);
         break;

@@ -23,7 +23,7 @@ namespace kalmora {
 
 namespace {
 
-enum PatButton { kWeiter = 0, kSuchen = 1, kAbbrechen = 4 };
+enum StaysButton { kNext = 0, kSearch = 1, kCancel = 4 };
 
 constexpr int kVisibleCharacters = 84;
 
@@ -49,12 +49,12 @@ frmPat::frmPat(AppContext& context, DepartmentLine department, QWidget* parent)
     m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setMinimumWidth(m_list->WidthForCharacters(kVisibleCharacters));
     m_list->setMinimumHeight(m_list->fontMetrics().height() * 14);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnButton(kWeiter); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnButton(kNext); });
 
     auto* buttons = new ButtonArray("cmd_patient", this);
-    QPushButton* weiter = buttons->AddButton(kWeiter, "&Weiter");
-    QPushButton* suchen = buttons->AddButton(kSuchen, "&Suchen");
-    QPushButton* abbrechen = buttons->AddButton(kAbbrechen, "Abbrechen");
+    QPushButton* weiter = buttons->AddButton(kNext, "&Weiter");
+    QPushButton* suchen = buttons->AddButton(kSearch, "&Suchen");
+    QPushButton* abbrechen = buttons->AddButton(kCancel, "Abbrechen");
     weiter->setDefault(true);
     connect(buttons, &ButtonArray::Clicked, this, &frmPat::OnButton);
     auto* buttonRow = new QHBoxLayout;
@@ -90,15 +90,15 @@ void frmPat::LoadList()
 void frmPat::OnButton(int index)
 {
     switch (index) {
-    case kWeiter:
+    case kNext:
         ChooseStay();
         break;
-    case kSuchen: {
+    case kSearch: {
         frmPats search(m_context, *m_list, "Patientenebene", this);
         m_context.Windows.ShowModal(search);
         break;
     }
-    case kAbbrechen:
+    case kCancel:
         reject();
         break;
     default:

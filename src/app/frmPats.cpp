@@ -28,7 +28,7 @@ namespace kalmora {
 
 namespace {
 
-enum PatsButton { kBeginnen = 0, kFortsetzen = 1, kAbbrechen = 2 };
+enum SearchButton { kFromStart = 0, kContinue = 1, kCancel = 2 };
 
 // The caller's list makes line `row` its current one and its only selected line.
 void MarkLine(FixedColumnList& list, int row)
@@ -62,9 +62,9 @@ frmPats::frmPats(AppContext& context, FixedColumnList& callerList, QString tag, 
     dobLabel->setBuddy(m_dob);
 
     auto* buttons = new ButtonArray("cmd_pats", this);
-    QPushButton* beginnen = buttons->AddButton(kBeginnen, "&Beginnen");
-    QPushButton* fortsetzen = buttons->AddButton(kFortsetzen, "Fortsetzen");
-    QPushButton* abbrechen = buttons->AddButton(kAbbrechen, "Abbrechen");
+    QPushButton* beginnen = buttons->AddButton(kFromStart, "&Beginnen");
+    QPushButton* fortsetzen = buttons->AddButton(kContinue, "Fortsetzen");
+    QPushButton* abbrechen = buttons->AddButton(kCancel, "Abbrechen");
     fortsetzen->setDefault(true);
     connect(buttons, &ButtonArray::Clicked, this, &frmPats::OnButton);
 
@@ -105,13 +105,13 @@ bool frmPats::ApplyDateField()
 void frmPats::OnButton(int index)
 {
     switch (index) {
-    case kBeginnen:
+    case kFromStart:
         Search(true);
         break;
-    case kFortsetzen:
+    case kContinue:
         Search(false);
         break;
-    case kAbbrechen:
+    case kCancel:
         reject();
         break;
     default:
