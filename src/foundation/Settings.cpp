@@ -177,17 +177,17 @@ std::string ReadIniValue(SettingsFile& file, UserInterface& ui, std::string_view
     }
 }
 
-std::int16_t WriteIniValue(SettingsFile& file, UserInterface& ui, std::string_view section, std::string_view key,
-                           std::string_view value, const fs::path& logDirectory, std::string_view action)
+bool WriteIniValue(SettingsFile& file, UserInterface& ui, std::string_view section, std::string_view key,
+                   std::string_view value, const fs::path& logDirectory, std::string_view action)
 {
     try {
         const auto target = WriteTarget(file);
         if (!target) throw IniFileError("Kein Ort für die Einstellungsdatei " + file.SettingsFileName);
         WriteProfileString(*target, section, key, value);
-        return 1;
+        return true;
     } catch (const std::exception&) {
         ReportFailure(ui, logDirectory, action, kWriteFailure, kMessageTitle, MessageIcon::Critical);
-        return 0;
+        return false;
     }
 }
 

@@ -101,11 +101,11 @@ std::optional<std::filesystem::path> NewSettingsFilePath(const SettingsFile& fil
 std::string ReadIniValue(SettingsFile& file, UserInterface& ui, std::string_view section, std::string_view key);
 
 // Writes one key into the file the last successful read used (or into the file that exists, or a new
-// one where the next start looks for it). Returns 1, or 0 after a failure, which is shown to the user
+// one where the next start looks for it). Returns false after a failure, which is shown to the user
 // and logged as a failure of `action` in `logDirectory` (see ReportFailure).
-std::int16_t WriteIniValue(SettingsFile& file, UserInterface& ui, std::string_view section, std::string_view key,
-                           std::string_view value, const std::filesystem::path& logDirectory = {},
-                           std::string_view action = {});
+bool WriteIniValue(SettingsFile& file, UserInterface& ui, std::string_view section, std::string_view key,
+                   std::string_view value, const std::filesystem::path& logDirectory = {},
+                   std::string_view action = {});
 
 // The German refusal for a path longer than a settings value can hold (it would be cut when read
 // back), or nothing when it fits.

@@ -377,8 +377,8 @@ TEST(WriteIniValue, NextStartReadsBackWhatWasWritten)
         auto file = places.File(name);
         Settings settings;
         LoadSettings(file, ui, settings);
-        EXPECT_EQ(WriteIniValue(file, ui, "Path", "ImportDataPath", "/new/import"), 1);
-        EXPECT_EQ(WriteIniValue(file, ui, "Einstufung", "ErsatzTISS", "J"), 1);
+        EXPECT_TRUE(WriteIniValue(file, ui, "Path", "ImportDataPath", "/new/import"));
+        EXPECT_TRUE(WriteIniValue(file, ui, "Einstufung", "ErsatzTISS", "J"));
         EXPECT_TRUE(ui.Messages().empty());
 
         auto nextStart = places.File(name);
@@ -433,7 +433,7 @@ TEST(WriteIniValue, ReportsAWriteThatFails)
         ScriptedUserInterface ui;
         auto file = places.File(c.fileName);
 
-        EXPECT_EQ(WriteIniValue(file, ui, "Path", "ImportDataPath", "/data"), 0);
+        EXPECT_FALSE(WriteIniValue(file, ui, "Path", "ImportDataPath", "/data"));
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_EQ(ui.Messages()[0].Text, "Probleme beim Schreiben der 'ini'-Datei!");
         EXPECT_EQ(ui.Messages()[0].Title, "Kalmora");
