@@ -61,7 +61,8 @@ TEST(MessagesTest, NoticesAreOkBoxesWithTheirText)
         EXPECT_EQ(ui.Messages().front().Title, " Programmhinweis ");
         EXPECT_EQ(ui.Messages().front().Buttons, MessageButtons::Ok);
     }
-    // The notices the program had left without text now tell the user something, in its style.
+    // A notice without a fixed wording still says what happened, in the same style: a leading blank,
+    // a closing "!".
     for (Notice notice :
          {Notice::NoFileSelected, Notice::TooManyFiles, Notice::UnreadableDirectory, Notice::InvalidBirthDate}) {
         const auto text = NoticeText(notice);
