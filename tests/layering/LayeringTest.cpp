@@ -111,12 +111,23 @@ TEST(Layering, CoreIncludesNoQtAndKnowsNoFrontEnd)
     }
 }
 
+// The sources and headers of a folder of src/, also where the build leaves it out (the windows'
+// folders in a build without the GUI).
+std::vector<std::filesystem::path> FolderFiles(const std::string& folder)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kSourceDir / folder)) {
+        if (entry.path().extension() == ".cpp" || entry.path().extension() == ".h") files.push_back(entry.path());
+    }
+    return files;
+}
+
 TEST(Layering, WindowsRunNoSql)
 {
     const std::regex engineUse(R"(sqlite3|#\s*include\s*"storage/Database\.h"|\.Prepare\(|\.Execute\(")");
-    for (const char* target : {"kalmora_toolkit", "kalmora_gui"}) {
-        const auto files = TargetFiles(target);
-        ASSERT_FALSE(files.empty()) << target;
+    for (const char* folder : {"toolkit", "app"}) {
+        const auto files = FolderFiles(folder);
+        ASSERT_FALSE(files.empty()) << folder;
         for (const auto& file : files) {
             EXPECT_FALSE(std::regex_search(Contents(file), engineUse)) << file << " talks to the database itself";
         }
@@ -126,7 +137,7 @@ TEST(Layering, WindowsRunNoSql)
 TEST(Layering, ToolkitKnowsNoWindow)
 {
     const std::regex windowInclude(R"re(#\s*include\s*"app/)re");
-    for (const auto& file : TargetFiles("kalmora_toolkit")) {
+    for (const auto& file : FolderFiles("toolkit")) {
         EXPECT_FALSE(std::regex_search(Contents(file), windowInclude)) << file << " includes a window";
     }
 }
